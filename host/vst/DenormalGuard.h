@@ -1,0 +1,46 @@
+#pragma once
+// Puts the processor into flush-to-zero / denormals-are-zero mode for the
+// lifetime of the guard and restores the caller's mode afterwards, so that
+// decaying filter tails never fall into slow subnormal arithmetic.
+#include <cstdint>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace vsthost {
+
+class TDenormalGuard {
+ public:
+  TDenormalGuard() noexcept {
+#if defined(__SSE__) || defined(__x86_64__)
+    FSaved = _mm_getcsr();
+    _mm_setcsr(FSaved | kFlushToZero | kDenormalsAreZero);
+#elif defined(__aarch64__)
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(FSaved));
+    const std::uint64_t mode = FSaved | kFlushToZeroA64;
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(mode));
+#endif
+  }
+  ~TDenormalGuard() {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(FSaved);
+#elif defined(__aarch64__)
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(FSaved));
+#endif
+  }
+  TDenormalGuard(const TDenormalGuard&) = delete;
+  TDenormalGuard& operator=(const TDenormalGuard&) = delete;
+
+ private:
+#if defined(__SSE__) || defined(__x86_64__)
+  static constexpr unsigned kFlushToZero = 1u << 15;      // MXCSR.FTZ
+  static constexpr unsigned kDenormalsAreZero = 1u << 6;  // MXCSR.DAZ
+  unsigned FSaved = 0;
+#elif defined(__aarch64__)
+  static constexpr std::uint64_t kFlushToZeroA64 = 1u << 24;  // FPCR.FZ
+  std::uint64_t FSaved = 0;
+#endif
+};
+
+}  // namespace vsthost

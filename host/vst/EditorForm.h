@@ -1,0 +1,24 @@
+#pragma once
+// What the host binding needs of an editor window: its client size, a way to
+// become a child of the host's window, and a periodic idle call on the host's
+// user-interface thread. The module owns the form while the editor is open.
+#include <cstdint>
+
+namespace vsthost {
+
+class TVSTModule;
+
+class TCustomEditorForm {
+ public:
+  virtual ~TCustomEditorForm() = default;
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  // Makes the form a borderless child of the host's window at 0, 0 and shows it.
+  virtual void OpenInParent(void* ParentWindow) = 0;
+  virtual void Idle() {}
+};
+
+// Creates an editor form owned by the given module; null when none is made.
+using TEditorFormClass = TCustomEditorForm* (*)(TVSTModule& Owner);
+
+}  // namespace vsthost

@@ -1,0 +1,49 @@
+#include "host/vst/HostText.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace vsthost {
+
+std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) noexcept {
+  if (Dest == nullptr || Size == 0) return 0;
+  const std::size_t n = Text.size() < Size - 1 ? Text.size() : Size - 1;
+  std::memcpy(Dest, Text.data(), n);
+  Dest[n] = '\0';
+  return n;
+}
+
+std::string ReadHostText(const char* Text, std::size_t MaxLength) {
+  if (Text == nullptr) return {};
+  return std::string(Text, strnlen(Text, MaxLength));
+}
+
+std::string FormatParameterValue(double Value, int Digits, char Separator) {
+  if (std::isnan(Value)) return "error";
+  double rounded = Value;
+  // Values this large are whole numbers already; scaling them would overflow.
+  if (std::fabs(Value) < 1e15) {
+    const double scale = std::pow(10.0, Digits);
+    rounded = std::nearbyint(Value * scale) / scale;  // ties to even
+  }
+  rounded += 0.0;  // a negative zero is shown as 0
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*G", Digits, rounded);
+  std::string result(text);
+  for (char& ch : result) {
+    if (ch == '.') ch = Separator;
+  }
+  return result;
+}
+
+char UserDecimalSeparator() noexcept {
+  const std::lconv* conv = std::localeconv();
+  if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0') {
+    return '.';
+  }
+  return conv->decimal_point[0];
+}
+
+}  // namespace vsthost

@@ -1,0 +1,203 @@
+// The dispatcher: one case per opcode the host may send (0 to 79).
+#include <algorithm>
+#include <string>
+
+#include "host/vst/HostText.h"
+#include "host/vst/VstError.h"
+#include "host/vst/VstModule.h"
+
+namespace vsthost {
+
+using namespace vst2;
+
+std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,
+                                   void* Ptr, float Opt) {
+  auto* text = static_cast<char*>(Ptr);
+  switch (Opcode) {
+    case effOpen: FOpen.store(true, std::memory_order_release); return 0;
+    case effClose: Close(); return 1;  // the entry destroys the module afterwards
+    case effSetProgram: return 0;      // the one program stays current
+    case effGetProgram: return FCurProgram;
+    case effSetProgramName:
+      if (Ptr == nullptr || FCurProgram < 0) return 0;
+      CurrentProgram().SetDisplayName(ReadHostText(text, kMaxProgNameLen));
+      return 1;
+    case effGetProgramName:
+      if (Ptr == nullptr || FCurProgram < 0) return 0;
+      return CopyHostText(text, kMaxProgNameLen, CurrentProgram().DisplayName()), 1;
+    case effGetProgramNameIndexed:
+      if (Ptr == nullptr || Index < 0 || Index >= FEffect.numPrograms) return 0;
+      return CopyHostText(text, kMaxProgNameLen, Program(Index).DisplayName()), 1;
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName: return ParameterText(Opcode, Index, Ptr);
+    case effSetSampleRate: return SetSampleRateFromHost(Opt) ? 1 : 0;
+    case effSetBlockSize: SetBlockSizeFromHost(Value); return 0;
+    case effSetBlockSizeAndSampleRate:
+      SetBlockSizeFromHost(Value);
+      return SetSampleRateFromHost(Opt) ? 1 : 0;
+    case effMainsChanged:
+      if (Value != 0) CallHost(audioMasterWantMidi, 0, 1, nullptr, 0.0f);
+      return 0;
+    case effEditGetRect: return EditGetRect(Ptr);
+    case effEditOpen: return EditOpen(Ptr);
+    case effEditClose: return EditClose();
+    case effEditIdle:
+      if (TCustomEditorForm* form = EditorForm()) form->Idle();
+      return 0;
+    case effIdentify: return 0x4E764566;  // 'NvEf'
+    case effGetChunk: return GetChunk(Index, Ptr);
+    case effSetChunk: return SetChunk(Value, Ptr);
+    case effProcessEvents: return 1;
+    case effCanBeAutomated:
+      if (Index < 0 || Index >= FEffect.numParams) return 0;
+      return ParameterProperty(Index).CanBeAutomated ? 1 : 0;
+    case effString2Parameter: return String2Parameter(Index, Ptr);
+    case effGetNumProgramCategories: return 1;
+    case effConnectInput:
+    case effConnectOutput: return 1;
+    case effGetInputProperties: return PinProperties(Index, Ptr, true);
+    case effGetOutputProperties: return PinProperties(Index, Ptr, false);
+    case effGetPlugCategory: return FPlugCategory;
+    case effSetSpeakerArrangement: return (Value != 0 && Ptr != nullptr) ? 1 : 0;
+    case effSetBypass: SoftBypass(Value != 0); return 1;
+    case effGetEffectName:
+      if (Ptr == nullptr) return 0;
+      return CopyHostText(text, kMaxEffectNameLen, FEffectName), 1;
+    case effGetVendorString:
+      if (Ptr == nullptr) return 0;
+      return CopyHostText(text, kMaxVendorStrLen, FVendorName), 1;
+    case effGetProductString:
+      if (Ptr == nullptr) return 0;
+      return CopyHostText(text, kMaxProductStrLen, FProductName.empty() ? FEffectName : FProductName), 1;
+    case effGetVendorVersion: return FEffect.version;
+    case effVendorSpecific: return VendorSpecific(Index, Value, Ptr, Opt);
+    case effCanDo:
+      if (Ptr == nullptr) return 0;
+      return CanDoAnswer(FCanDos, text);
+    case effGetTailSize: return FTailSize;
+    case effGetParameterProperties: return 0;  // no parameter reports its properties
+    case effKeysRequired: return 1;
+    case effGetVstVersion: return 2400;
+    case effEditKeyDown:
+    case effEditKeyUp:
+    case effGetCurrentMidiProgram: return -1;
+    case effSetTotalSampleToProcess: return Value;
+    case effSetProcessPrecision: return 1;  // both precisions are always available
+    default:
+      // The entry answers 0 for this error.
+      if (Opcode < 0 || Opcode > effGetNumMidiOutputChannels) throw EVstError("Unknown OpCode");
+      return 0;  // every other opcode of the range: nothing to do
+  }
+}
+
+std::intptr_t TVSTModule::ParameterText(std::int32_t Opcode, std::int32_t Index, void* Ptr) const {
+  auto* text = static_cast<char*>(Ptr);
+  if (text == nullptr) return 0;
+  if (Index < 0 || Index >= FEffect.numParams) {
+    CopyHostText(text, kMaxParamStrLen, "");
+    return 0;
+  }
+  const auto& property = ParameterProperty(Index);
+  switch (Opcode) {
+    case effGetParamName: CopyHostText(text, kMaxParamStrLen, property.DisplayName.substr(0, 64)); break;
+    case effGetParamLabel: CopyHostText(text, kMaxParamStrLen, property.Units); break;
+    default:
+      CopyHostText(text, kMaxParamStrLen,
+                   FormatParameterValue(GetParameter(Index), 4, UserDecimalSeparator()));
+      break;
+  }
+  return 1;
+}
+
+std::intptr_t TVSTModule::String2Parameter(std::int32_t Index, const void* Text) {
+  // The text is not parsed: the current value is applied again and the
+  // host is told. Without a text nothing happens.
+  if (Text == nullptr || Index < 0 || Index >= FEffect.numParams) return 0;
+  SetParameter(Index, GetParameter(Index));
+  return 0;
+}
+
+std::intptr_t TVSTModule::VendorSpecific(std::int32_t Index, std::intptr_t Value, void* Ptr,
+                                         float Opt) const {
+  // Cockos parameter display: the host value itself, 5 digits, then the unit.
+  const bool cockosDisplay = Index == kCockosParamDisplayIndex && (FCanDos & (1u << vcdCockosExtension));
+  if (!cockosDisplay || Ptr == nullptr || Value < 0 || Value >= FEffect.numParams) return 0;
+  const auto& property = ParameterProperty(static_cast<std::int32_t>(Value));
+  const std::string display = FormatParameterValue(Opt, 5, UserDecimalSeparator()) + property.Units;
+  CopyHostText(static_cast<char*>(Ptr), kMaxParamStrLen, display);
+  return 0xBEEF;
+}
+
+std::intptr_t TVSTModule::PinProperties(std::int32_t Index, void* Ptr, bool Input) const noexcept {
+  const std::int32_t count = Input ? FEffect.numInputs : FEffect.numOutputs;
+  if (Ptr == nullptr || Index < 0 || Index >= count) return 0;
+  auto* pin = static_cast<VstPinProperties*>(Ptr);
+  const std::string n = std::to_string(Index + 1);
+  CopyHostText(pin->label, kMaxPinLabelLen, (Input ? "Input #" : "Output #") + n);
+  CopyHostText(pin->shortLabel, kMaxPinShortLabelLen, (Input ? "In" : "Out") + n);
+  std::int32_t flags = kVstPinIsActive | (count == 2 ? kVstPinIsStereo : 0);
+  pin->flags = static_cast<std::int32_t>((static_cast<std::uint32_t>(pin->flags) & 0xFFFFFF00u) |
+                                         static_cast<std::uint32_t>(flags));
+  if (count == 1) pin->arrangementType = 0;
+  if (count == 2) pin->arrangementType = 1;
+  if (count == 4) pin->arrangementType = 11;
+  return 1;
+}
+
+// --- chunks: not used, but answered -----------------------------------------
+
+std::intptr_t TVSTModule::GetChunk(std::int32_t Index, void* Ptr) {
+  if (Ptr == nullptr) return 0;
+  // A program chunk is empty; a bank is one 32-bit length of 0 per program.
+  FChunkAnswer.assign(static_cast<std::size_t>(std::max(FEffect.numPrograms, 1)), 0u);
+  *static_cast<void**>(Ptr) = FChunkAnswer.data();
+  return Index == 1 ? 0 : static_cast<std::intptr_t>(FEffect.numPrograms) * 4;
+}
+
+std::intptr_t TVSTModule::SetChunk(std::intptr_t Size, const void* Data) {
+  // Kept as opaque data; no parameter changes.
+  if (Size < 0 || (Data == nullptr && Size > 0)) return 0;
+  const auto* bytes = static_cast<const unsigned char*>(Data);
+  FHostChunk.assign(bytes, bytes + Size);
+  return 1;
+}
+
+// --- editor -----------------------------------------------------------------
+
+std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
+  if (Ptr == nullptr) return 0;
+  FEditorRect = ERect{0, 0, 32, 64};
+  *static_cast<ERect**>(Ptr) = &FEditorRect;
+  const TCustomEditorForm* form = EditorForm();
+  if (form == nullptr) return 0;
+  FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, form->ClientHeight()));
+  FEditorRect.right = static_cast<std::int16_t>(std::max(64, form->ClientWidth()));
+  return 1;
+}
+
+std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
+  if ((FEffect.flags & effFlagsHasEditor) == 0 || ParentWindow == nullptr) return 0;
+  if (FEditorFormClass == nullptr || EditorForm() != nullptr) return EditorForm() != nullptr ? 1 : 0;
+  TCustomEditorForm* form = FEditorFormClass(*this);
+  if (form == nullptr) return 0;
+  FEditorForm.store(form, std::memory_order_release);
+  try {
+    form->OpenInParent(ParentWindow);
+  } catch (...) {
+    // placing and showing the editor may fail; it stays and the answer is 1
+  }
+  return 1;
+}
+
+std::intptr_t TVSTModule::EditClose() {
+  if ((FEffect.flags & effFlagsHasEditor) == 0) return 0;
+  TCustomEditorForm* form = FEditorForm.exchange(nullptr, std::memory_order_acq_rel);
+  if (form == nullptr) return 0;
+  LockHandlers();  // a handler on another thread may still be refreshing it
+  UnlockHandlers();
+  delete form;
+  return 0;
+}
+
+}  // namespace vsthost

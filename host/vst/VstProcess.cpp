@@ -1,0 +1,72 @@
+// The module's side of the three audio entries.
+#include <algorithm>
+
+#include "host/vst/VstModule.h"
+
+namespace vsthost {
+namespace {
+
+// True when the list and its first Count channel pointers are all present.
+template <typename T>
+bool BuffersPresent(T* const* Buffers, std::int32_t Count) noexcept {
+  if (Buffers == nullptr) return false;
+  for (std::int32_t c = 0; c < Count; ++c) {
+    if (Buffers[c] == nullptr) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TVSTModule::ProcessReplacing32(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
+  if (!IsOpen() || SampleFrames <= 0) return;
+  if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
+  const TProcessAudio32Event routine = FOnProcess32Replacing.load(std::memory_order_acquire);
+  if (routine == nullptr) return;
+  try {
+    routine(*this, Inputs, Outputs, SampleFrames);
+  } catch (...) {
+  }
+}
+
+void TVSTModule::ProcessReplacing64(double** Inputs, double** Outputs, std::int32_t SampleFrames) noexcept {
+  if (!IsOpen() || SampleFrames <= 0) return;
+  if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
+  const TProcessAudio64Event routine = FOnProcess64Replacing.load(std::memory_order_acquire);
+  if (routine == nullptr) return;
+  try {
+    routine(*this, Inputs, Outputs, SampleFrames);
+  } catch (...) {
+  }
+}
+
+// The older accumulating call: the 32-bit routine runs into zeroed scratch
+// buffers (allocated with the module, never here), which are then added to
+// the host's outputs. Longer calls are worked through in scratch-sized parts.
+void TVSTModule::ProcessAccumulating(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
+  if (!IsOpen() || SampleFrames <= 0) return;
+  const std::int32_t numIn = FEffect.numInputs;
+  const std::int32_t numOut = FEffect.numOutputs;
+  if (!BuffersPresent(Inputs, numIn) || !BuffersPresent(Outputs, numOut)) return;
+  const TProcessAudio32Event routine = FOnProcess32Replacing.load(std::memory_order_acquire);
+  if (routine == nullptr) return;
+  const float* in[kMaxChannels] = {};
+  float* scratch[kMaxChannels] = {};
+  for (std::int32_t c = 0; c < numOut; ++c) scratch[c] = FScratch.data() + static_cast<std::size_t>(c) * kScratchFrames;
+  try {
+    for (std::int32_t done = 0; done < SampleFrames;) {
+      const std::int32_t count = std::min(kScratchFrames, SampleFrames - done);
+      for (std::int32_t c = 0; c < numIn; ++c) in[c] = Inputs[c] + done;
+      for (std::int32_t c = 0; c < numOut; ++c) std::fill_n(scratch[c], count, 0.0f);
+      routine(*this, in, scratch, count);
+      for (std::int32_t c = 0; c < numOut; ++c) {
+        float* out = Outputs[c] + done;
+        for (std::int32_t i = 0; i < count; ++i) out[i] += scratch[c][i];
+      }
+      done += count;
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace vsthost
