@@ -136,13 +136,6 @@ void TCustomBiquadIIRFilter::Complex(double Frequency, double& Re, double& Im) c
   Im = t.im * r;
 }
 
-void TCustomBiquadIIRFilter::Complex(double Frequency, float& Re, float& Im) const {
-  double re, im;
-  TCustomBiquadIIRFilter::Complex(Frequency, re, im);
-  Re = static_cast<float>(re);
-  Im = static_cast<float>(im);
-}
-
 double TCustomBiquadIIRFilter::Phase(double Frequency) const {
   const auto& [b0, b1, b2, a1, a2] = FCoefficients;
   double sn, c;

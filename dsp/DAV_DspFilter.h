@@ -149,8 +149,8 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
   double Real(double Frequency) const override;
   double Imaginary(double Frequency) const override;
   double Phase(double Frequency) const override;
+  using TCustomFilter::Complex;  // the 32-bit form narrows the 64-bit one
   void Complex(double Frequency, double& Re, double& Im) const override;
-  void Complex(double Frequency, float& Re, float& Im) const override;
 
   void PushStates() override;
   void PopStates() override;
