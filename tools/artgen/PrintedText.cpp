@@ -60,8 +60,11 @@ void PrintInBox(cairo_t* cr, TFace face, const std::string& text, TBox box) {
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, kProbe * sx, kProbe * sy);
   cairo_set_font_matrix(cr, &m);
+  // Filled as an outline, so glyphs keep their exact fractional positions.
+  cairo_new_path(cr);
   cairo_move_to(cr, box.left - ink.x_bearing * sx, box.top - ink.y_bearing * sy);
-  cairo_show_text(cr, text.c_str());
+  cairo_text_path(cr, text.c_str());
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
@@ -69,8 +72,10 @@ void PrintAt(cairo_t* cr, TFace face, const std::string& text, double emPixels, 
   cairo_save(cr);
   UseFace(cr, face);
   cairo_set_font_size(cr, emPixels);
+  cairo_new_path(cr);
   cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
+  cairo_text_path(cr, text.c_str());
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
