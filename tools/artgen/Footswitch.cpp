@@ -30,7 +30,7 @@ void DrawFrame(cairo_t* cr, bool pressed) {
   cairo_set_source(cr, base);
   cairo_fill(cr);
   cairo_pattern_destroy(base);
-  KnurledRing(cr, kC, kC, kCapR + 1.2, kR - 0.4, 72, 150 + lift, 70);
+  KnurledRing(cr, kC, kC, kCapR + 1.2, kR - 0.4, 40, 150 + lift, 80);
   // Outer lip and the groove between rim and cap.
   Disc(cr, kR - 0.5);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.55);

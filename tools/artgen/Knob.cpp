@@ -50,6 +50,8 @@ void DrawFrame(cairo_t* cr, double angle) {
   cairo_set_source(cr, dome);
   cairo_fill(cr);
   cairo_pattern_destroy(dome);
+  // Fluted grip around the edge, black on black, just catching the light.
+  KnurledRing(cr, kC, kC, kBodyR - 2.6, kBodyR, 48, 22, 16);
   // Skirt edge: a bright rim on the lit side, a faint one on the far side.
   cairo_new_path(cr);
   cairo_arc(cr, kC, kC, kBodyR - 0.6, 0, 2 * kPi);
@@ -60,6 +62,7 @@ void DrawFrame(cairo_t* cr, double angle) {
   cairo_set_source(cr, edge);
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
+  cairo_pattern_destroy(edge);
   // Fine concentric turning marks on the top face.
   for (double r = 6; r < kBodyR - 2; r += 2.0) {
     cairo_new_path(cr);

@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kC = 20.0;
 constexpr double kNutR = 10.5;
-constexpr double kReach = 14.5;   // centre of the bat's ball from the pivot
-constexpr double kBallR = 3.6;
+constexpr double kReach = 11.5;   // centre of the bat's ball from the pivot
+constexpr double kBallR = 3.3;
 
 // The lever along -y (dir -1, up) or +y (dir +1, down), pivot at the centre.
 void LeverPath(cairo_t* cr, double dir) {
@@ -37,7 +37,7 @@ void DrawFrame(cairo_t* cr, bool down) {
   cairo_arc(cr, kC, kC, kNutR, 0, 2 * kPi);
   cairo_set_source_rgb(cr, G(120), G(122), G(126));
   cairo_fill(cr);
-  KnurledRing(cr, kC, kC, 7.2, kNutR - 0.3, 40, 150, 75);
+  KnurledRing(cr, kC, kC, 7.2, kNutR - 0.3, 22, 150, 85);
   cairo_new_path(cr);
   cairo_arc(cr, kC, kC, kNutR - 0.4, 0, 2 * kPi);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
