@@ -33,8 +33,10 @@ TEST(CoefficientPublication, ReaderSeesOnlyCompleteSets) {
   std::atomic<long> attempts{0};
   long accepted = 0, refused = 0, torn = 0;
 
+  // The reader starts from the set the owner handed it before writing began.
+  const TBiquadCoefficients initial = filter.Coefficients();
   std::thread reader([&] {
-    TBiquadCoefficients current = filter.Coefficients();  // taken before the writer starts
+    TBiquadCoefficients current = initial;
     while (!done.load(std::memory_order_acquire)) {
       attempts.fetch_add(1, std::memory_order_relaxed);
       TBiquadCoefficients snapshot{};
