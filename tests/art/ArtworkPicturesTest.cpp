@@ -37,7 +37,7 @@ double PointerAngle(const TImage& strip, int frame) {
 
 TEST(KnobStrip, PointerTurnsFromLowerLeftToLowerRightIn99Steps) {
   const TImage knob = Decode(art::KnobStrip());
-  for (int frame : {0, 1, 17, 33, 49, 50, 66, 82, 98, 99}) {
+  for (int frame = 0; frame < 100; ++frame) {
     const double expected = -135.0 + frame * 270.0 / 99.0;
     EXPECT_NEAR(PointerAngle(knob, frame), expected, 2.0) << "frame " << frame;
   }
