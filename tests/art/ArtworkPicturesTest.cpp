@@ -121,7 +121,7 @@ TEST(LedPictures, LitCoreGlowsRedUnlitDomeIsOpaqueInsideItsCircle) {
 TEST(Faceplate, SurroundSlotJacksBodyAndShadow) {
   const TImage f = Decode(art::Faceplate());
   auto grey = [&](int x, int y) { return Luma(f.At(x, y)); };
-  for (int y = 268; y < 294; ++y)
+  for (int y = 267; y < 294; ++y)
     for (int x = 0; x < 222; ++x)
       ASSERT_EQ(f.At(x, y)[0] == 70 && f.At(x, y)[1] == 70 && f.At(x, y)[2] == 70, true) << x << "," << y;
   EXPECT_NEAR(grey(1, 40), 70, 0.5);
