@@ -5,6 +5,7 @@
 // Setters clamp, compare with the value held, store, recompute what depends
 // on the value (in a fixed order) and fire OnChange; writing the value held
 // does nothing. A parameter change never touches the running state.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
