@@ -1,0 +1,176 @@
+// Loading the plug-in as a host does: the exported entry points, the fresh
+// record, creation failures, two instances and closing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "tests/plugin/PluginHost.h"
+
+namespace plugin_test {
+namespace {
+
+class PluginEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(TPluginLibrary::Instance().Entry(), nullptr) << TPluginLibrary::Instance().Error();
+    TRecordingHost::Instance().Reset();
+  }
+};
+
+TEST_F(PluginEntry, FreshRecordHoldsTheIdentity) {
+  TInstance plugin;
+  const vst2::AEffect* e = plugin.Effect();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->magic, 0x56737450);
+  EXPECT_EQ(e->numPrograms, 1);
+  EXPECT_EQ(e->numParams, 5);
+  EXPECT_EQ(e->numInputs, 2);
+  EXPECT_EQ(e->numOutputs, 2);
+  EXPECT_EQ(e->flags, 0x1019);
+  EXPECT_EQ(static_cast<std::uint32_t>(e->uniqueID), 0x474C0000u);
+  EXPECT_EQ(e->version, 200);
+  EXPECT_EQ(e->ioRatio, 1.0f);
+  EXPECT_EQ(e->initialDelay, 0);
+  EXPECT_EQ(e->realQualities, 0);
+  EXPECT_EQ(e->offQualities, 0);
+  EXPECT_EQ(e->resvd1, 0);
+  EXPECT_EQ(e->resvd2, 0);
+  EXPECT_EQ(e->object, nullptr);
+  EXPECT_NE(e->user, nullptr);
+  for (char byte : e->future) EXPECT_EQ(byte, 0);
+  EXPECT_NE(e->dispatcher, nullptr);
+  EXPECT_NE(e->process, nullptr);
+  EXPECT_NE(e->processReplacing, nullptr);
+  EXPECT_NE(e->processDoubleReplacing, nullptr);
+}
+
+TEST_F(PluginEntry, CreationAsksVersionThenProductAndSendsNoAutomation) {
+  TInstance plugin;
+  const auto calls = TRecordingHost::Instance().Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Opcode, vst2::audioMasterVersion);
+  EXPECT_EQ(calls[0].Index, 0);
+  EXPECT_EQ(calls[0].Value, 0);
+  EXPECT_EQ(calls[1].Opcode, vst2::audioMasterGetProductString);
+  EXPECT_TRUE(TRecordingHost::Instance().ProductBufferWasZeroed());
+  for (int i = 0; i < 5; ++i) {
+    const float expected = (i == 2 || i == 4) ? 0.0f : 0.5f;
+    EXPECT_EQ(plugin.Get(i), expected) << "parameter " << i;
+  }
+}
+
+TEST_F(PluginEntry, MainIsTheSameEntry) {
+  ASSERT_NE(TPluginLibrary::Instance().MainEntry(), nullptr);
+  vst2::AEffect* e = TPluginLibrary::Instance().MainEntry()(&TRecordingHost::Callback);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->magic, vst2::kEffectMagic);
+  EXPECT_EQ(e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0.0f), 1);
+}
+
+std::intptr_t RefusingHost(vst2::AEffect*, std::int32_t, std::int32_t, std::intptr_t, void*, float) {
+  return 0;
+}
+
+TEST_F(PluginEntry, NoModuleForAMissingOrSilentHost) {
+  EXPECT_EQ(TPluginLibrary::Instance().Entry()(nullptr), nullptr);
+  EXPECT_EQ(TPluginLibrary::Instance().Entry()(&RefusingHost), nullptr);
+  TRecordingHost::Instance().Reset(0);
+  EXPECT_EQ(TPluginLibrary::Instance().Entry()(&TRecordingHost::Callback), nullptr);
+}
+
+TEST_F(PluginEntry, TwoInstancesAreIndependent) {
+  auto first = std::make_unique<TInstance>();
+  TInstance second;
+  ASSERT_NE(first->Effect(), nullptr);
+  ASSERT_NE(second.Effect(), nullptr);
+  EXPECT_NE(first->Effect(), second.Effect());
+  EXPECT_NE(first->Effect()->user, second.Effect()->user);
+  EXPECT_EQ(first->Effect()->uniqueID, second.Effect()->uniqueID);
+  EXPECT_EQ(first->Effect()->flags, second.Effect()->flags);
+
+  first->Set(0, 0.75f);
+  EXPECT_EQ(second.Get(0), 0.5f);  // values are per instance
+  EXPECT_EQ(first->Close(), 1);
+  first.reset();
+
+  second.Open();
+  second.Set(3, 1.0f);
+  EXPECT_EQ(second.Get(3), 1.0f);
+  EXPECT_EQ(second.Text(vst2::effGetParamDisplay, 3), "15");
+  float in[2][4] = {{0.1f, 0.2f, 0.3f, 0.4f}, {0.0f}};
+  float out[2][4] = {};
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  second.Effect()->processReplacing(second.Effect(), ins, outs, 4);
+  EXPECT_NE(out[0][0], 0.0f);
+}
+
+TEST_F(PluginEntry, CloseAnswersOneAndForeignRecordsAnswerZero) {
+  TInstance plugin;
+  vst2::AEffect foreign = *plugin.Effect();
+  alignas(16) unsigned char notAModule[256] = {};
+  foreign.user = notAModule;
+  EXPECT_EQ(foreign.dispatcher(&foreign, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0);
+  EXPECT_EQ(foreign.getParameter(&foreign, 0), 0.0f);
+  EXPECT_EQ(plugin.Effect()->dispatcher(nullptr, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0);
+  EXPECT_EQ(plugin.Close(), 1);
+}
+
+TEST_F(PluginEntry, AudioBeforeOpenLeavesBuffersUntouched) {
+  TInstance plugin;
+  float in[2][8], out[2][8];
+  double din[2][8], dout[2][8];
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 8; ++i) {
+      in[c][i] = 0.5f;
+      out[c][i] = 7.0f;
+      din[c][i] = 0.5;
+      dout[c][i] = 7.0;
+    }
+  }
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  double* dins[2] = {din[0], din[1]};
+  double* douts[2] = {dout[0], dout[1]};
+  vst2::AEffect* e = plugin.Effect();
+  e->processReplacing(e, ins, outs, 8);
+  e->processDoubleReplacing(e, dins, douts, 8);
+  e->process(e, ins, outs, 8);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(out[c][i], 7.0f);
+      EXPECT_EQ(dout[c][i], 7.0);
+    }
+  }
+}
+
+TEST_F(PluginEntry, AudioEntriesCheckTheirBuffers) {
+  TInstance plugin;
+  plugin.Open();
+  vst2::AEffect* e = plugin.Effect();
+  float in[8], out0[8], out1[8];
+  for (int i = 0; i < 8; ++i) {
+    in[i] = 0.5f;
+    out0[i] = out1[i] = 7.0f;
+  }
+  float* ins[2] = {in, in};
+  float* missing[2] = {in, nullptr};
+  float* outs[2] = {out0, out1};
+  e->processReplacing(e, nullptr, outs, 8);
+  e->processReplacing(e, missing, outs, 8);
+  e->processReplacing(e, ins, nullptr, 8);
+  e->processReplacing(e, ins, outs, 0);
+  e->processReplacing(e, ins, outs, -5);
+  e->process(e, missing, outs, 8);
+  e->processDoubleReplacing(e, nullptr, nullptr, 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(out0[i], 7.0f);
+    EXPECT_EQ(out1[i], 7.0f);
+  }
+  e->processReplacing(e, ins, outs, 8);  // and a proper call does write
+  EXPECT_NE(out0[0], 7.0f);
+}
+
+}  // namespace
+}  // namespace plugin_test
