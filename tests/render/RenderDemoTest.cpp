@@ -21,7 +21,7 @@ void expectDryPhrase(const Audio& dry) {
     peak = std::max(peak, std::fabs(s));
     energy += s * s;
   }
-  EXPECT_NEAR(peak, 0.5, 1e-6);
+  EXPECT_NEAR(peak, 0.7, 1e-6);  // the phrase is scaled to -3 dBFS
   EXPECT_GT(std::sqrt(energy / static_cast<double>(dry.frames)), 0.03);  // a phrase, not a click
   // Notes all the way through: no second of it is silent.
   for (int64_t second = 0; second < 6; ++second) {

@@ -16,6 +16,8 @@ struct ErrorCase {
   const char* message;  // a part of the error line
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RenderErrors, OneLineNonZeroExitNoOutput) {

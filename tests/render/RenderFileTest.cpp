@@ -45,6 +45,8 @@ struct FileCase {
   float gain;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(RenderFile, KeepsFormatAndRateAndScalesEverySample) {
@@ -129,6 +131,8 @@ struct ParameterCase {
   double tolerance;
 };
 
+void PrintTo(const ParameterCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderParameters : public ::testing::TestWithParam<ParameterCase> {};
 
 TEST_P(RenderParameters, ReachThePlugin) {
@@ -168,6 +172,8 @@ struct EntryCase {
   const char* plugin;
   const char* precision;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderEntries : public ::testing::TestWithParam<EntryCase> {};
 

@@ -57,7 +57,7 @@ TEST_F(RenderGrimlift, DefaultRenderIsLoudFiniteAndMono) {
   }
   EXPECT_EQ(notFinite, 0);
   EXPECT_EQ(channelsDiffer, 0);
-  EXPECT_GT(peak, 0.5);  // a booster: louder than the phrase that went in
+  EXPECT_GT(peak, 0.7 * 2);  // a booster: well above the phrase that went in (peak 0.7)
   EXPECT_LE(peak, 8.0 / 3.0 * 1.01);  // the clip at 8 scaled by a third, tone flat, unity output
   EXPECT_GT(energy, dryEnergy);
 }

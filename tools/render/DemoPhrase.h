@@ -9,7 +9,7 @@ namespace render {
 
 inline constexpr int kDemoSampleRate = 44100;
 inline constexpr double kDemoSeconds = 6.0;
-inline constexpr double kDemoPeak = 0.5;  // about -6 dBFS, a hot guitar pickup
+inline constexpr double kDemoPeak = 0.7;  // about -3 dBFS: a hot pickup, enough to drive the clip stage
 
 // The phrase as mono samples at kDemoSampleRate, kDemoSeconds long, with its
 // peak at kDemoPeak.
