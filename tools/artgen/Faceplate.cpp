@@ -150,7 +150,7 @@ void DrawRim(cairo_t* cr) {
 void DrawJack(cairo_t* cr, double left) {
   const double top = 94, w = 9, h = 35;
   cairo_pattern_t* cyl = cairo_pattern_create_linear(0, top, 0, top + h);
-  const double stops[][2] = {{0.0, 150}, {0.12, 196}, {0.35, 222}, {0.6, 200}, {0.88, 178}, {1.0, 136}};
+  const double stops[][2] = {{0.0, 168}, {0.12, 212}, {0.35, 236}, {0.6, 216}, {0.88, 194}, {1.0, 152}};
   for (const auto& st : stops) cairo_pattern_add_color_stop_rgb(cyl, st[0], G(st[1]), G(st[1] + 2), G(st[1] + 4));
   cairo_rectangle(cr, left, top, w, h);
   cairo_set_source(cr, cyl);
@@ -168,13 +168,17 @@ void DrawJack(cairo_t* cr, double left) {
   // The outer face towards the surround is in shade; the inner face meets the body.
   const bool leftSide = left < kFaceW / 2;
   cairo_pattern_t* side = cairo_pattern_create_linear(left, 0, left + w, 0);
-  cairo_pattern_add_color_stop_rgba(side, 0, 0, 0, 0, leftSide ? 0.22 : 0.0);
+  cairo_pattern_add_color_stop_rgba(side, 0, 0, 0, 0, leftSide ? 0.16 : 0.0);
   cairo_pattern_add_color_stop_rgba(side, 0.5, 0, 0, 0, 0.0);
-  cairo_pattern_add_color_stop_rgba(side, 1, 0, 0, 0, leftSide ? 0.0 : 0.22);
+  cairo_pattern_add_color_stop_rgba(side, 1, 0, 0, 0, leftSide ? 0.0 : 0.16);
   cairo_rectangle(cr, left, top, w, h);
   cairo_set_source(cr, side);
   cairo_fill(cr);
   cairo_pattern_destroy(side);
+  // The open end of the jack: a dark lip where the plug goes in.
+  cairo_rectangle(cr, leftSide ? left : left + w - 1, top + 1, 1, h - 2);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+  cairo_fill(cr);
 }
 
 void DrawLegend(cairo_t* cr) {
