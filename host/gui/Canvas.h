@@ -79,7 +79,8 @@ class TClipScope {
 
 // The largest size with src's aspect ratio that fits the box, each side
 // truncated to whole pixels and at least 1: 256 x 256 into 35 x 35 gives
-// 35 x 35, 297 x 298 into 9 x 9 gives 8 x 9.
+// 35 x 35, 297 x 298 into 9 x 9 gives 8 x 9. A picture that already fits
+// keeps its size (pictures are only ever shrunk).
 TSize FitProportional(TSize src, TSize box);
 // Resamples src to width x height by area averaging (each destination pixel
 // is the coverage-weighted mean of the source area under it, with colours
