@@ -57,19 +57,26 @@ TEST_P(SliderPressTest, DragSetsTheValueUnderThePointerClampedToTheRange) {
   pointer.Up(kLeft);
 }
 
-TEST_P(SliderPressTest, PressSetsTheValueUnderThePointer) {
-  const PressCase c = GetParam();
-  if (c.column < 0 || c.column > 197) GTEST_SKIP() << "a press lands on the slider";
-  pointer.Down(kLeft, 12 + c.column, 282);
-  EXPECT_FLOAT_EQ(slider.Value(), c.expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(Columns, SliderPressTest,
                          ::testing::Values(PressCase{0, -200.0f}, PressCase{197, 200.0f},
                                            PressCase{1, -200.0f + 400.0f / 197.0f},
                                            PressCase{98, -200.0f + 98.0f * 400.0f / 197.0f},
                                            PressCase{99, -200.0f + 99.0f * 400.0f / 197.0f},
                                            PressCase{-50, -200.0f}, PressCase{400, 200.0f}));
+
+class SliderOnPressTest : public SliderTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(SliderOnPressTest, PressSetsTheValueUnderThePointer) {
+  const PressCase c = GetParam();
+  pointer.Down(kLeft, 12 + c.column, 282);
+  EXPECT_FLOAT_EQ(slider.Value(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, SliderOnPressTest,
+                         ::testing::Values(PressCase{0, -200.0f}, PressCase{197, 200.0f},
+                                           PressCase{1, -200.0f + 400.0f / 197.0f},
+                                           PressCase{98, -200.0f + 98.0f * 400.0f / 197.0f},
+                                           PressCase{99, -200.0f + 99.0f * 400.0f / 197.0f}));
 
 TEST_F(SliderTest, DragGoesOnBeyondTheWindowAndStopsOnRelease) {
   pointer.Down(kLeft, 60, 282);
