@@ -1,0 +1,41 @@
+// Catches the X errors of one Display for the lifetime of a scope. Xlib's
+// default error handler ends the process, and the error handler is global:
+// a trap installs its own handler only while it lives, records the errors
+// of its Display, hands any other Display's error to the handler that was
+// installed before, and puts that handler back when it ends. Errors arrive
+// asynchronously, so Sync() (and the destructor) wait for the server to
+// answer every request made so far.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace x11 {
+
+class TX11ErrorTrap {
+ public:
+  explicit TX11ErrorTrap(Display* display);
+  // Syncs (unless DisplayClosed was called) and restores the previous handler.
+  ~TX11ErrorTrap();
+  TX11ErrorTrap(const TX11ErrorTrap&) = delete;
+  TX11ErrorTrap& operator=(const TX11ErrorTrap&) = delete;
+
+  // Waits until the server has handled every request so far; returns true
+  // when any request failed since the trap was set (or since Clear).
+  bool Sync();
+  bool Failed() const { return FErrors > 0; }
+  int Errors() const { return FErrors; }
+  void Clear() { FErrors = 0; }
+  // The Display has been closed within the trap: do not sync on release.
+  void DisplayClosed() { FDisplay = nullptr; }
+
+ private:
+  static int Handler(Display* display, XErrorEvent* error);
+
+  Display* FDisplay;
+  XErrorHandler FPrevious = nullptr;
+  TX11ErrorTrap* FOuter = nullptr;
+  Display* FOwnDisplay;  // kept after DisplayClosed to match late errors
+  int FErrors = 0;
+};
+
+}  // namespace x11

@@ -1,0 +1,369 @@
+#include "host/x11/X11Window.h"
+
+#include <stdexcept>
+
+#include "host/gui/Tooltip.h"
+// The X headers come after the form's: they define macros (AnyButton) that
+// clash with its names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "host/x11/X11ErrorTrap.h"
+#include "host/x11/X11Font.h"
+#include "host/x11/X11Framebuffer.h"
+#include "host/x11/X11Popup.h"
+
+namespace x11 {
+
+namespace {
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                               PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                               StructureNotifyMask;
+constexpr unsigned kGrabEvents =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask;
+
+gui::TMouseButton ButtonOf(unsigned int button) {
+  switch (button) {
+    case Button1: return gui::TMouseButton::mbLeft;
+    case Button2: return gui::TMouseButton::mbMiddle;
+    case Button3: return gui::TMouseButton::mbRight;
+    default: return gui::TMouseButton::mbNone;
+  }
+}
+
+unsigned MaskOf(unsigned int button) {
+  switch (button) {
+    case Button1: return Button1Mask;
+    case Button2: return Button2Mask;
+    case Button3: return Button3Mask;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedMemory)
+    : FForm(form) {
+  FDisplay = XOpenDisplay(nullptr);
+  if (!FDisplay) throw std::runtime_error("cannot open the X display");
+  try {
+    TX11ErrorTrap trap(FDisplay);
+    XWindowAttributes parentAttributes{};
+    if (!parent || !XGetWindowAttributes(FDisplay, parent, &parentAttributes) || trap.Sync())
+      throw std::runtime_error("the parent is not a window");
+    FScreen = XScreenNumberOfScreen(parentAttributes.screen);
+    Visual* visual = DefaultVisual(FDisplay, FScreen);
+    const int depth = DefaultDepth(FDisplay, FScreen);
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;  // no flash of a colour before the picture
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(FDisplay, FScreen);
+    attributes.event_mask = kWindowEvents;
+    FWindow = XCreateWindow(FDisplay, parent, 0, 0, static_cast<unsigned>(form.ClientWidth()),
+                            static_cast<unsigned>(form.ClientHeight()), 0, depth, InputOutput,
+                            visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                            &attributes);
+    if (trap.Sync()) throw std::runtime_error("cannot make the editor window");
+    FGC = XCreateGC(FDisplay, FWindow, 0, nullptr);
+    FBuffer = std::make_unique<TX11Framebuffer>(FDisplay, visual, depth, form.ClientWidth(),
+                                                form.ClientHeight(), allowSharedMemory);
+    FFormFont = FindFormFont(form);
+
+    FForm.Invalidate();
+    FForm.RenderDamage(FFrame);
+    FBuffer->Convert(FFrame, FFrame.Bounds());
+    XMapWindow(FDisplay, FWindow);
+    FBuffer->Put(FWindow, FGC, FFrame.Bounds());  // the Expose that follows repeats it
+    if (trap.Sync()) throw std::runtime_error("cannot show the editor window");
+  } catch (...) {
+    {
+      TX11ErrorTrap trap(FDisplay);
+      FBuffer.reset();
+      if (FGC) XFreeGC(FDisplay, FGC);
+      if (FWindow) XDestroyWindow(FDisplay, FWindow);
+    }
+    XCloseDisplay(FDisplay);
+    throw;
+  }
+  FForm.OnPopupMenu = [this](gui::TPopupMenu& menu, int x, int y) {
+    FMenuRequest = TMenuRequest{&menu, x, y};
+  };
+  FForm.OnTooltip = [this](const gui::TTooltipState& tooltip) { FTooltipRequest = tooltip; };
+}
+
+TX11Window::~TX11Window() {
+  FForm.OnPopupMenu = nullptr;
+  FForm.OnTooltip = nullptr;
+  {
+    TX11ErrorTrap trap(FDisplay);
+    CloseMenu();
+    FTooltip.reset();
+    EndGrab();
+    FBuffer.reset();
+    XFreeGC(FDisplay, FGC);
+    if (!FGone) XDestroyWindow(FDisplay, FWindow);
+    FCoreFont.reset();
+  }
+  {
+    // Closing flushes and syncs: anything the server still has to say about
+    // this connection is caught here too.
+    TX11ErrorTrap trap(FDisplay);
+    XCloseDisplay(FDisplay);
+    trap.DisplayClosed();
+  }
+}
+
+bool TX11Window::UsesSharedMemory() const { return FBuffer && FBuffer->UsesSharedMemory(); }
+Window TX11Window::MenuWindow() const { return FMenu.Popup ? FMenu.Popup->Id() : 0; }
+Window TX11Window::TooltipWindow() const { return FTooltip ? FTooltip->Id() : 0; }
+
+void TX11Window::Pump() {
+  TX11ErrorTrap trap(FDisplay);
+  // XPending reads what has arrived without waiting for more.
+  while (XPending(FDisplay) > 0) {
+    XEvent ev;
+    XNextEvent(FDisplay, &ev);
+    Dispatch(ev);
+  }
+  if (!FGone) FForm.HandleInput(gui::TInputEvent::Timer(MonotonicMs()));
+  ApplyTooltip();
+  if (FMenuRequest) {
+    const TMenuRequest request = *FMenuRequest;
+    FMenuRequest.reset();
+    if (!FGone) OpenMenu(request);
+  }
+  Present();
+  // The trap's sync also makes sure the server has read the shared image
+  // before the next Pump writes into it.
+}
+
+void TX11Window::Dispatch(XEvent& ev) {
+  const Window target = ev.xany.window;
+  if (target == FWindow && !FGone) {
+    WindowEvent(ev);
+  } else if (FMenu.Popup && target == FMenu.Popup->Id()) {
+    MenuEvent(ev);
+  } else if (FTooltip && target == FTooltip->Id() && ev.type == Expose) {
+    FTooltip->Redraw();
+  }
+}
+
+gui::TShiftState TX11Window::ShiftOf(unsigned int state) const {
+  gui::TShiftState s;
+  s.Shift = (state & ShiftMask) != 0;
+  s.Ctrl = (state & ControlMask) != 0;
+  s.Alt = (state & Mod1Mask) != 0;
+  s.Left = (state & Button1Mask) != 0;
+  s.Middle = (state & Button2Mask) != 0;
+  s.Right = (state & Button3Mask) != 0;
+  return s;
+}
+
+void TX11Window::WindowEvent(XEvent& ev) {
+  switch (ev.type) {
+    case Expose:
+      FExposed.push_back(gui::TRect{ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height});
+      break;
+    case ButtonPress: {
+      const XButtonEvent& b = ev.xbutton;
+      const uint64_t t = FClock.Stamp(b.time);
+      if (b.button == Button4 || b.button == Button5) {
+        const int delta = b.button == Button4 ? gui::kWheelDelta : -gui::kWheelDelta;
+        FForm.HandleInput(gui::TInputEvent::Wheel(delta, b.x, b.y, ShiftOf(b.state), t));
+        break;
+      }
+      const gui::TMouseButton button = ButtonOf(b.button);
+      if (button == gui::TMouseButton::mbNone) break;  // horizontal wheel, extra buttons
+      StartGrab(b.time);
+      FForm.HandleInput(gui::TInputEvent::MouseDown(button, b.x, b.y, ShiftOf(b.state), t, 0));
+      break;
+    }
+    case ButtonRelease: {
+      const XButtonEvent& b = ev.xbutton;
+      const gui::TMouseButton button = ButtonOf(b.button);
+      if (button == gui::TMouseButton::mbNone) break;
+      const uint64_t t = FClock.Stamp(b.time);
+      FForm.HandleInput(gui::TInputEvent::MouseUp(button, b.x, b.y, ShiftOf(b.state), t));
+      if ((b.state & kButtonMasks & ~MaskOf(b.button)) == 0) EndGrab();
+      break;
+    }
+    case MotionNotify: {
+      // Only the latest of a run of moves matters: the controls work with
+      // the distance from the previous move, which the last one carries.
+      while (XEventsQueued(FDisplay, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(FDisplay, &next);
+        if (next.type != MotionNotify || next.xmotion.window != FWindow ||
+            next.xmotion.state != ev.xmotion.state)
+          break;
+        XNextEvent(FDisplay, &ev);
+      }
+      const XMotionEvent& m = ev.xmotion;
+      FForm.HandleInput(
+          gui::TInputEvent::MouseMove(m.x, m.y, ShiftOf(m.state), FClock.Stamp(m.time)));
+      break;
+    }
+    case EnterNotify:
+    case LeaveNotify: {
+      const XCrossingEvent& c = ev.xcrossing;
+      const uint64_t t = FClock.Stamp(c.time);
+      if (c.type == LeaveNotify && c.mode == NotifyGrab && (FGrabbed || (c.state & kButtonMasks))) {
+        // Someone else grabbed the pointer: our drag is over.
+        FGrabbed = false;
+        FForm.CancelMode();
+      }
+      const gui::TShiftState s = ShiftOf(c.state);
+      FForm.HandleInput(c.type == EnterNotify ? gui::TInputEvent::Enter(c.x, c.y, s, t)
+                                              : gui::TInputEvent::Leave(c.x, c.y, s, t));
+      break;
+    }
+    case UnmapNotify:
+      if (FGrabbed || FForm.CaptureControl()) {
+        EndGrab();
+        FForm.CancelMode();
+      }
+      break;
+    case DestroyNotify:
+      if (ev.xdestroywindow.window == FWindow) LoseWindow();
+      break;
+    default: break;
+  }
+}
+
+void TX11Window::LoseWindow() {
+  // The host destroyed its window and ours with it: no more requests on it.
+  FGone = true;
+  FGrabbed = false;
+  FExposed.clear();
+  CloseMenu();
+  FTooltip.reset();
+  FTooltipRequest.reset();
+  FMenuRequest.reset();
+  FForm.CancelMode();
+}
+
+void TX11Window::StartGrab(Time time) {
+  if (FGrabbed) return;
+  // The press already holds an implicit grab; an explicit one with
+  // owner_events keeps the events coming to us, in our coordinates, until
+  // the last button is released, wherever the pointer goes.
+  FGrabbed = XGrabPointer(FDisplay, FWindow, True, kGrabEvents, GrabModeAsync, GrabModeAsync, None,
+                          None, time) == GrabSuccess;
+}
+
+void TX11Window::EndGrab() {
+  if (!FGrabbed) return;
+  FGrabbed = false;
+  XUngrabPointer(FDisplay, CurrentTime);
+}
+
+void TX11Window::Present() {
+  if (FGone) return;
+  std::vector<gui::TRect> rects = FForm.RenderDamage(FFrame);
+  for (const gui::TRect& r : rects) FBuffer->Convert(FFrame, r);
+  rects.insert(rects.end(), FExposed.begin(), FExposed.end());
+  FExposed.clear();
+  for (const gui::TRect& r : rects) FBuffer->Put(FWindow, FGC, r);
+}
+
+bool TX11Window::ToRoot(int x, int y, int& rootX, int& rootY) {
+  Window child = 0;
+  return XTranslateCoordinates(FDisplay, FWindow, RootWindow(FDisplay, FScreen), x, y, &rootX,
+                               &rootY, &child) != 0;
+}
+
+const gui::TGlyphFont* TX11Window::PopupFont() {
+  if (FFormFont) return FFormFont;
+  if (!FCoreFont) FCoreFont = std::make_unique<TX11CoreFont>(FDisplay, FScreen);
+  return FCoreFont->Valid() ? &FCoreFont->Font() : nullptr;
+}
+
+void TX11Window::ApplyTooltip() {
+  if (!FTooltipRequest) return;
+  const gui::TTooltipState tooltip = *FTooltipRequest;
+  FTooltipRequest.reset();
+  FTooltip.reset();
+  if (!tooltip.Visible || FGone || FMenu.Popup) return;
+  const gui::TGlyphFont* font = PopupFont();
+  int x = 0, y = 0;
+  if (!font || !ToRoot(tooltip.X, tooltip.Y, x, y)) return;
+  const gui::TTooltipView view(tooltip.Text, *font);
+  FTooltip = std::make_unique<TX11Popup>(FDisplay, FScreen, x, y, view.Render(), 0);
+}
+
+void TX11Window::OpenMenu(const TMenuRequest& request) {
+  CloseMenu();
+  FTooltip.reset();
+  const gui::TGlyphFont* font = PopupFont();
+  int x = 0, y = 0;
+  if (!font || request.Menu->Count() == 0 || !ToRoot(request.X, request.Y, x, y)) return;
+  FMenu.Menu = request.Menu;
+  FMenu.View = std::make_unique<gui::TPopupMenuView>(*request.Menu, *font);
+  FMenu.Highlighted = -1;
+  FMenu.Popup = std::make_unique<TX11Popup>(
+      FDisplay, FScreen, x, y, FMenu.View->Render(-1),
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask);
+  // All pointer events go to the menu, reported in its coordinates, so a
+  // press anywhere else can close it; the keyboard for Escape.
+  const Window id = FMenu.Popup->Id();
+  FMenu.PointerGrabbed = XGrabPointer(FDisplay, id, False,
+                                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  FMenu.KeyboardGrabbed =
+      XGrabKeyboard(FDisplay, id, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+}
+
+void TX11Window::CloseMenu() {
+  if (!FMenu.Popup) return;
+  if (FMenu.PointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
+  if (FMenu.KeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
+  FMenu = TMenu{};
+}
+
+void TX11Window::MenuEvent(const XEvent& ev) {
+  const gui::TSize size = FMenu.View->Size();
+  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < size.width && y < size.height; };
+  switch (ev.type) {
+    case Expose: FMenu.Popup->Redraw(); break;
+    case MotionNotify: {
+      const int item = FMenu.View->ItemAt(ev.xmotion.x, ev.xmotion.y);
+      if (item != FMenu.Highlighted) {
+        FMenu.Highlighted = item;
+        FMenu.Popup->Show(FMenu.View->Render(item));
+      }
+      break;
+    }
+    case ButtonPress:
+      if (!inside(ev.xbutton.x, ev.xbutton.y)) CloseMenu();
+      break;
+    case ButtonRelease: {
+      if (ev.xbutton.button > Button3) break;
+      const int item = FMenu.View->ItemAt(ev.xbutton.x, ev.xbutton.y);
+      if (item < 0) break;
+      gui::TPopupMenu* menu = FMenu.Menu;
+      CloseMenu();
+      menu->ClickItem(item);
+      break;
+    }
+    case KeyPress: {
+      XKeyEvent key = ev.xkey;
+      if (XLookupKeysym(&key, 0) == XK_Escape) CloseMenu();
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace x11
+
+namespace window {
+
+std::unique_ptr<TPlatformWindow> CreatePlatformWindow(gui::TForm& Form, void* Parent) {
+  return std::make_unique<x11::TX11Window>(Form, reinterpret_cast<unsigned long>(Parent));
+}
+
+}  // namespace window
