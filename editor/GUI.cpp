@@ -1,0 +1,92 @@
+// TWndGUI: construction, the host's window and the hand-over of Update
+// calls from other threads to the editor thread.
+#include "editor/GUI.h"
+
+#include <string_view>
+
+namespace grimlift {
+
+namespace {
+
+std::string AssertionText(const std::source_location& Where) {
+  std::string_view file = Where.file_name();
+  const std::size_t slash = file.find_last_of("/\\");
+  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  return "Assertion failure (" + std::string(file) + ", line " + std::to_string(Where.line()) + ")";
+}
+
+}  // namespace
+
+EAssertionFailed::EAssertionFailed(const std::source_location& Where)
+    : std::logic_error(AssertionText(Where)) {}
+
+TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
+    : gui::TForm(kClientWidth, kClientHeight),
+      FOwner(Owner),
+      FServices(std::move(Services)),
+      FEditorThread(std::this_thread::get_id()),
+      FLayout(CreateLayout(*this)),
+      GSPL(FLayout.GSPL),
+      SliderPopupMenu(FLayout.SliderPopupMenu),
+      Setto01(FLayout.Setto01),
+      SwitchStereoMono(FLayout.SwitchStereoMono),
+      ImgFront(FLayout.ImgFront),
+      DialTone(FLayout.DialTone),
+      DialOutput(FLayout.DialOutput),
+      LblInputLevelCaption(FLayout.LblInputLevelCaption),
+      SliderInput(FLayout.SliderInput),
+      ButtonBypass(FLayout.ButtonBypass),
+      LblByVelmo(FLayout.LblByVelmo),
+      LEDOn(FLayout.LEDOn),
+      LEDOff(FLayout.LEDOff) {
+  BindEvents();
+}
+
+// The window goes before the controls it shows.
+TWndGUI::~TWndGUI() { FWindow.reset(); }
+
+void TWndGUI::OpenInParent(void* ParentWindow) {
+  FWindow.reset();
+  if (FServices.CreateWindow) FWindow = FServices.CreateWindow(*this, ParentWindow);
+  // Shown: the controls take the module's parameters, then the whole
+  // window is presented again.
+  FormShow();
+  Invalidate();
+  if (FWindow) FWindow->Pump();
+}
+
+void TWndGUI::Idle() {
+  if (!OnEditorThread()) return;
+  ApplyPendingUpdates();
+  if (FWindow) FWindow->Pump();
+}
+
+void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
+  if (OnEditorThread()) {
+    (this->*Update)();
+  } else {
+    FPendingUpdates.fetch_or(1u << Index);
+  }
+}
+
+void TWndGUI::ApplyPendingUpdates() {
+  static constexpr void (TWndGUI::*kUpdates[5])() = {
+      &TWndGUI::DoUpdateInput, &TWndGUI::DoUpdateOutput, &TWndGUI::DoUpdateLED,
+      &TWndGUI::DoUpdateTone, &TWndGUI::DoUpdateStereoMono};
+  const std::uint32_t pending = FPendingUpdates.exchange(0);
+  for (int index = 0; index < 5; ++index)
+    if (pending & (1u << index)) (this->*kUpdates[index])();
+}
+
+void TWndGUI::UpdateInput() { RequestUpdate(0, &TWndGUI::DoUpdateInput); }
+void TWndGUI::UpdateOutput() { RequestUpdate(1, &TWndGUI::DoUpdateOutput); }
+void TWndGUI::UpdateLED() {
+  Module();  // the owner check holds on every thread
+  RequestUpdate(2, &TWndGUI::DoUpdateLED);
+}
+void TWndGUI::UpdateTone() { RequestUpdate(3, &TWndGUI::DoUpdateTone); }
+void TWndGUI::UpdateStereoMono() { RequestUpdate(4, &TWndGUI::DoUpdateStereoMono); }
+
+vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner) { return new TWndGUI(Owner); }
+
+}  // namespace grimlift

@@ -1,0 +1,177 @@
+// TWndGUI: the pedal editor, a fixed 222 x 294 form with two knobs (Tone,
+// output Level), a footswitch with its LED, a stereo/mono toggle and an
+// input-level slider with its caption. It keeps the controls and the
+// module's five parameters in step both ways: a control the user moves
+// writes its parameter through the module, and the module's change handlers
+// call the Update methods, which move the controls.
+//
+// Threads. The thread that creates the form is the editor thread; the
+// controls and the platform window are touched on it alone. An Update call
+// made on the editor thread applies at once. One made on any other thread
+// (the host's automation or audio thread) only marks its parameter in an
+// atomic bit set; Idle, called on the editor thread, applies the Update
+// calls of the marked parameters before it pumps the window. No lock.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "host/gui/Form.h"
+#include "host/gui/Image.h"
+#include "host/gui/Label.h"
+#include "host/gui/PopupMenu.h"
+#include "host/gui/Slider.h"
+#include "host/gui/StitchedButton.h"
+#include "host/gui/StitchedDial.h"
+#include "host/gui/StitchedPNGList.h"
+#include "host/gui/StitchedSwitch.h"
+#include "host/vst/EditorForm.h"
+#include "host/window/PlatformWindow.h"
+#include "plugin/ProcessEditor.h"
+
+namespace vsthost {
+class TVSTModule;
+}
+
+namespace grimlift {
+
+class TProcessModule;
+
+// Raised when an invariant of the editor does not hold (its owner is not
+// the plug-in's module). The text reads "Assertion failure (<file>, line <n>)".
+class EAssertionFailed : public std::logic_error {
+ public:
+  explicit EAssertionFailed(const std::source_location& Where);
+};
+
+// What the form needs of the platform, replaceable so that the form runs
+// without a display (offscreen rendering, tests).
+struct TWndGUIServices {
+  std::function<std::unique_ptr<window::TPlatformWindow>(gui::TForm& Form, void* Parent)>
+      CreateWindow = &window::CreatePlatformWindow;
+  std::function<void(const std::string& Address)> OpenURL = &window::OpenURL;
+};
+
+class TWndGUI : public gui::TForm,
+                public vsthost::TCustomEditorForm,
+                public IProcessEditor {
+ public:
+  static constexpr int kClientWidth = 222;
+  static constexpr int kClientHeight = 294;
+
+  explicit TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services = {});
+  ~TWndGUI() override;
+
+  // The vendor's web page (a build setting).
+  static const char* VendorURL();
+
+  // --- vsthost::TCustomEditorForm ---------------------------------------
+  int ClientWidth() const override { return gui::TForm::ClientWidth(); }
+  int ClientHeight() const override { return gui::TForm::ClientHeight(); }
+  // Becomes a child of the host's window and shows itself (FormShow).
+  void OpenInParent(void* ParentWindow) override;
+  // Applies the Update calls made on other threads, then pumps the window.
+  // Does nothing on any thread but the editor thread.
+  void Idle() override;
+
+  // --- IProcessEditor (any thread) ---------------------------------------
+  void UpdateInput() override;
+  void UpdateOutput() override;
+  void UpdateLED() override;
+  void UpdateTone() override;
+  void UpdateStereoMono() override;
+
+  // --- event handlers -----------------------------------------------------
+  void FormShow();
+  void SliderInputChange(gui::TControl& Sender);
+  void DialOutputChange(gui::TControl& Sender);
+  void DialToneChange(gui::TControl& Sender);
+  void ButtonBypassClick(gui::TControl& Sender);
+  void SwitchStereoMonoChange(gui::TControl& Sender);
+  void Setto01Click(gui::TMenuItem& Sender);
+  void LblByVelmoClick(gui::TControl& Sender);
+  void ImgFrontClick(gui::TControl& Sender);
+  void OpenURL();
+
+  vsthost::TVSTModule& Owner() const { return FOwner; }
+  bool OnEditorThread() const { return std::this_thread::get_id() == FEditorThread; }
+  // Parameters whose Update calls wait for the next Idle (bit i: parameter i).
+  std::uint32_t PendingUpdates() const { return FPendingUpdates.load(); }
+
+ private:
+  // The controls as created, in drawing order (see GUILayout.cpp).
+  struct TLayout {
+    gui::TGuiStitchedPNGList& GSPL;
+    gui::TPopupMenu& SliderPopupMenu;
+    gui::TMenuItem& Setto01;
+    gui::TImage& ImgFront;
+    gui::TGuiLabel& LblInputLevelCaption;
+    gui::TGuiLabel& LblByVelmo;
+    gui::TImage& LEDOn;
+    gui::TImage& LEDOff;
+    gui::TGuiStitchedSwitch& SwitchStereoMono;
+    gui::TGuiStitchedDial& DialTone;
+    gui::TGuiStitchedDial& DialOutput;
+    gui::TGuiSlider& SliderInput;
+    gui::TGuiStitchedButton& ButtonBypass;
+  };
+  static TLayout CreateLayout(gui::TForm& Form);
+  void BindEvents();
+
+  // The owner as the plug-in's module; raises EAssertionFailed otherwise.
+  TProcessModule& Module(std::source_location Where = std::source_location::current()) const;
+  // Runs Update, or marks parameter Index for the next Idle when called off
+  // the editor thread.
+  void RequestUpdate(int Index, void (TWndGUI::*Update)());
+  void DoUpdateInput();
+  void DoUpdateOutput();
+  void DoUpdateLED();
+  void DoUpdateTone();
+  void DoUpdateStereoMono();
+  void ApplyPendingUpdates();
+  // The value a control's change handler compares its control with: while
+  // an Update method moves that control, the parameter value the Update
+  // read (another thread may have changed the parameter since; writing the
+  // control's value back would undo that newer change); otherwise the
+  // parameter itself.
+  float ParameterSeen(int Index) const;
+  bool ParameterChangedSinceSeen(int Index) const;
+
+  vsthost::TVSTModule& FOwner;
+  TWndGUIServices FServices;
+  const std::thread::id FEditorThread;
+  std::atomic<std::uint32_t> FPendingUpdates{0};
+  std::array<std::optional<float>, 5> FSeen{};
+  TLayout FLayout;
+  std::unique_ptr<window::TPlatformWindow> FWindow;
+
+ public:
+  // The form's components and controls, by name.
+  gui::TGuiStitchedPNGList& GSPL;
+  gui::TPopupMenu& SliderPopupMenu;
+  gui::TMenuItem& Setto01;
+  gui::TGuiStitchedSwitch& SwitchStereoMono;
+  gui::TImage& ImgFront;
+  gui::TGuiStitchedDial& DialTone;
+  gui::TGuiStitchedDial& DialOutput;
+  gui::TGuiLabel& LblInputLevelCaption;
+  gui::TGuiSlider& SliderInput;
+  gui::TGuiStitchedButton& ButtonBypass;
+  gui::TGuiLabel& LblByVelmo;
+  gui::TImage& LEDOn;
+  gui::TImage& LEDOff;
+};
+
+// The editor class the module creates its editor from (a
+// vsthost::TEditorFormClass).
+vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner);
+
+}  // namespace grimlift

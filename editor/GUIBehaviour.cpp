@@ -1,0 +1,174 @@
+// TWndGUI's behaviour: the Update methods that carry a parameter to its
+// control, the control handlers that carry a control to its parameter, and
+// the form's own gestures (input level to 0, all parameters to 0, the
+// vendor's web page). A change makes one pass, control - parameter -
+// control, and stops: the module stores the very float it is given and the
+// controls hold floats, so the second comparison finds them equal.
+#include <cmath>
+
+#include "editor/GUI.h"
+#include "editor/InputLevelCaption.h"
+#include "host/gui/RoundHalfEven.h"
+#include "plugin/Process.h"
+
+#ifndef GRIMLIFT_VENDOR_URL
+#error "GRIMLIFT_VENDOR_URL must name the vendor's web page"
+#endif
+
+namespace grimlift {
+
+namespace {
+
+enum : int { kInput = 0, kOutput = 1, kBypass = 2, kTone = 3, kStereo = 4 };
+
+// Compared as doubles; a NaN on either side counts as different.
+bool Differs(double a, double b) { return !(a == b); }
+
+// While alive, the change handler of parameter Index compares with Value
+// (the value its Update method read), not with the parameter itself.
+class TSeenScope {
+ public:
+  TSeenScope(std::optional<float>& Slot, float Value) : FSlot(Slot), FSaved(Slot) { FSlot = Value; }
+  ~TSeenScope() { FSlot = FSaved; }
+  TSeenScope(const TSeenScope&) = delete;
+  TSeenScope& operator=(const TSeenScope&) = delete;
+
+ private:
+  std::optional<float>& FSlot;
+  std::optional<float> FSaved;
+};
+
+}  // namespace
+
+const char* TWndGUI::VendorURL() { return GRIMLIFT_VENDOR_URL; }
+
+TProcessModule& TWndGUI::Module(std::source_location Where) const {
+  auto* module = dynamic_cast<TProcessModule*>(&FOwner);
+  if (module == nullptr) throw EAssertionFailed(Where);
+  return *module;
+}
+
+float TWndGUI::ParameterSeen(int Index) const {
+  const auto& seen = FSeen[static_cast<std::size_t>(Index)];
+  return seen ? *seen : FOwner.GetParameter(Index);
+}
+
+bool TWndGUI::ParameterChangedSinceSeen(int Index) const {
+  const auto& seen = FSeen[static_cast<std::size_t>(Index)];
+  return seen && Differs(*seen, FOwner.GetParameter(Index));
+}
+
+// --- showing ------------------------------------------------------------------
+
+void TWndGUI::FormShow() {
+  UpdateInput();
+  UpdateOutput();
+  UpdateLED();
+  UpdateTone();
+  UpdateStereoMono();
+}
+
+// --- parameter to control -------------------------------------------------------
+
+void TWndGUI::DoUpdateInput() {
+  const float value = FOwner.GetParameter(kInput);
+  if (Differs(SliderInput.Value(), value)) {
+    const TSeenScope seen(FSeen[kInput], value);
+    SliderInput.SetValue(value);
+  }
+  LblInputLevelCaption.SetCaption(InputLevelCaption(SliderInput.Value()));
+}
+
+void TWndGUI::DoUpdateOutput() {
+  const float value = FOwner.GetParameter(kOutput);
+  if (Differs(DialOutput.Value(), value)) {
+    const TSeenScope seen(FSeen[kOutput], value);
+    DialOutput.SetValue(value);
+  }
+}
+
+void TWndGUI::DoUpdateLED() {
+  if (Module().Bypass()) {
+    LEDOn.SetVisible(false);
+    LEDOff.SetVisible(true);
+  } else {
+    LEDOff.SetVisible(false);
+    LEDOn.SetVisible(true);
+  }
+}
+
+void TWndGUI::DoUpdateTone() {
+  const float value = FOwner.GetParameter(kTone);
+  if (Differs(DialTone.Value(), value)) {
+    const TSeenScope seen(FSeen[kTone], value);
+    DialTone.SetValue(value);
+  }
+}
+
+void TWndGUI::DoUpdateStereoMono() {
+  const float value = FOwner.GetParameter(kStereo);
+  // Nearest whole number, an exact half to the even one (0.5 gives 0).
+  const double r = gui::RoundHalfEvenF(static_cast<double>(value));
+  // Lever up (frame 0) is stereo, lever down (frame 1) mono: a lever whose
+  // frame equals r shows the wrong position.
+  if (SwitchStereoMono.GlyphIndex() == r) {
+    const TSeenScope seen(FSeen[kStereo], value);
+    SwitchStereoMono.SetGlyphIndex(static_cast<int>(std::fabs(r - 1.0)));
+  }
+}
+
+// --- control to parameter --------------------------------------------------------
+
+void TWndGUI::SliderInputChange(gui::TControl&) {
+  TProcessModule& module = Module();
+  if (Differs(ParameterSeen(kInput), SliderInput.Value())) module.SetParameter(kInput, SliderInput.Value());
+}
+
+void TWndGUI::DialOutputChange(gui::TControl&) {
+  TProcessModule& module = Module();
+  if (Differs(ParameterSeen(kOutput), DialOutput.Value())) module.SetParameter(kOutput, DialOutput.Value());
+}
+
+void TWndGUI::DialToneChange(gui::TControl&) {
+  TProcessModule& module = Module();
+  if (Differs(ParameterSeen(kTone), DialTone.Value())) module.SetParameter(kTone, DialTone.Value());
+}
+
+void TWndGUI::ButtonBypassClick(gui::TControl&) {
+  TProcessModule& module = Module();
+  // Every click writes: the opposite of the current state.
+  module.SetParameter(kBypass, module.Bypass() ? 0.0f : 1.0f);
+}
+
+void TWndGUI::SwitchStereoMonoChange(gui::TControl&) {
+  TProcessModule& module = Module();
+  // Writes on every change, without comparing, unless an Update moved the
+  // lever and another thread has changed Stereo since (its own Update follows).
+  if (ParameterChangedSinceSeen(kStereo)) return;
+  module.SetParameter(kStereo, SwitchStereoMono.GlyphIndex() == 1 ? 0.0f : 1.0f);
+}
+
+// --- the form's own gestures -------------------------------------------------------
+
+void TWndGUI::Setto01Click(gui::TMenuItem&) {
+  // A slider already at 0 raises no change and writes nothing.
+  SliderInput.SetValue(0.0f);
+}
+
+void TWndGUI::LblByVelmoClick(gui::TControl&) { OpenURL(); }
+
+void TWndGUI::OpenURL() {
+  // The outcome is not examined: a page that cannot be opened is not reported.
+  try {
+    if (FServices.OpenURL) FServices.OpenURL(VendorURL());
+  } catch (...) {
+  }
+}
+
+void TWndGUI::ImgFrontClick(gui::TControl&) {
+  TProcessModule& module = Module();
+  // Ctrl as it was held at the click (the latest mouse event).
+  if (ShiftState().Ctrl) module.SetParamsToDefault();
+}
+
+}  // namespace grimlift
