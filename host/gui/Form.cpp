@@ -34,6 +34,16 @@ void TForm::SetColor(TColor color) {
   Invalidate();
 }
 
+void TForm::Show() {
+  FShowing = true;
+  Invalidate();
+  DoShow();
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(*this);
+}
+
 void TForm::Insert(std::unique_ptr<TControl> control) {
   control->FForm = this;
   FControls.push_back(std::move(control));

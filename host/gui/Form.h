@@ -56,6 +56,13 @@ class TForm {
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
 
+  // The platform window calls Show once it is on screen: everything is
+  // marked for drawing and DoShow runs (by default it raises OnShow, where an
+  // editor brings its controls in line with what they control).
+  void Show();
+  bool Showing() const { return FShowing; }
+  std::function<void(TForm& sender)> OnShow;
+
   // Creates a control owned by the form; controls draw in creation order
   // and the topmost visible one under the pointer receives the input.
   template <class T, class... Args>
@@ -124,6 +131,9 @@ class TForm {
   // Takes the damage, redraws it and returns the rectangles to present.
   std::vector<TRect> RenderDamage(TBitmap& target);
 
+ protected:
+  virtual void DoShow();
+
  private:
   friend class TControl;
 
@@ -143,6 +153,7 @@ class TForm {
   int FHeight;
   std::string FCaption;
   TColor FColor = kWhite;
+  bool FShowing = false;
   TDamage FDamage;
   // Components are declared before the controls so that they outlive them.
   std::vector<std::shared_ptr<void>> FComponents;

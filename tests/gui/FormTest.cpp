@@ -348,5 +348,20 @@ TEST_F(FormTest, ProportionalPicturesShrinkIntoTheirBoxesAtTheTopLeft) {
   EXPECT_EQ(shot.Pixel(128, 110), kPlate);
 }
 
+TEST_F(FormTest, ShowRaisesOnShowOnceAndRedrawsEverything) {
+  TBitmap shot;
+  form.Render(shot);
+  int shows = 0;
+  form.OnShow = [&](TForm& sender) {
+    EXPECT_EQ(&sender, &form);
+    ++shows;
+    tone.SetValue(15.0f);  // brought in line with its parameter
+  };
+  form.Show();
+  EXPECT_EQ(shows, 1);
+  EXPECT_TRUE(form.Showing());
+  EXPECT_EQ(form.TakeDamage(), (std::vector<TRect>{form.ClientRect()}));
+}
+
 }  // namespace
 }  // namespace gui::test
