@@ -46,6 +46,7 @@ TEST(RenderDemo, NoArgumentsWritesDryAndBoostedHereAndSaysWhere) {
   TempFolder folder;
 #ifdef RENDER_DEFAULT_IS_GRIMLIFT
   const std::string program = RENDER_BINARY;
+  const std::vector<std::string> env = grimliftEnvironment();
 #else
   // Without a Grimlift built alongside, the renderer looks for Grimlift.so
   // beside itself: put it there, in the shape of the fixture.
@@ -54,8 +55,9 @@ TEST(RenderDemo, NoArgumentsWritesDryAndBoostedHereAndSaysWhere) {
   fs::copy_file(RENDER_BINARY, bin / "grimlift-render");
   fs::copy_file(FIXTURE_GAIN, bin / "Grimlift.so");
   const std::string program = (bin / "grimlift-render").string();
+  const std::vector<std::string> env;
 #endif
-  const RunResult r = folder.run({}, program);
+  const RunResult r = folder.run({}, program, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(folder.names(), (std::set<std::string>{"grimlift-demo-dry.wav", "grimlift-demo-boosted.wav"}));
   const fs::path here = fs::canonical(folder.work());

@@ -45,7 +45,8 @@ std::set<std::string> TempFolder::names() const {
   return names;
 }
 
-RunResult TempFolder::run(const std::vector<std::string>& args, const std::string& program) const {
+RunResult TempFolder::run(const std::vector<std::string>& args, const std::string& program,
+                          const std::vector<std::string>& extraEnv) const {
   const fs::path outPath = root_ / "stdout.txt";
   const fs::path errPath = root_ / "stderr.txt";
   posix_spawn_file_actions_t actions;
@@ -61,8 +62,21 @@ RunResult TempFolder::run(const std::vector<std::string>& args, const std::strin
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& extra : extraEnv) replaced |= extra.substr(0, extra.find('=')) == name;
+    if (!replaced) envStore.push_back(entry);
+  }
+  envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   RunResult result;
   if (spawned != 0) {
@@ -140,6 +154,11 @@ std::vector<double> testSignal(int64_t frames, int channels, int bits) {
     }
   }
   return s;
+}
+
+std::vector<std::string> grimliftEnvironment() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"};
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -30,8 +30,11 @@ class TempFolder {
   const fs::path& work() const { return work_; }
   // The names of the entries in work(), hidden ones included.
   std::set<std::string> names() const;
-  // Runs a program in work() with these arguments; stdin is empty.
-  RunResult run(const std::vector<std::string>& args, const std::string& program = RENDER_BINARY) const;
+  // Runs a program in work() with these arguments and the test's
+  // environment, plus extraEnv ("NAME=value", replacing any NAME); stdin is
+  // empty.
+  RunResult run(const std::vector<std::string>& args, const std::string& program = RENDER_BINARY,
+                const std::vector<std::string>& extraEnv = {}) const;
 
  private:
   fs::path root_;
@@ -64,5 +67,11 @@ std::vector<double> testSignal(int64_t frames, int channels, int bits);
 int pcmBits(int format);
 
 std::vector<std::string> lines(const std::string& text);
+
+// The environment for a run that loads Grimlift.so. Its statically linked
+// C++ runtime keeps a 71 KB exception pool that unloading the library
+// (dlclose, as a host does) leaves behind; LeakSanitizer reports that as a
+// leak of the host. Leak checking stays on for every other run.
+std::vector<std::string> grimliftEnvironment();
 
 }  // namespace rendertest
