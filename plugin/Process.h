@@ -28,6 +28,8 @@ class TProcessModule : public vsthost::TVSTModule {
   static inline vsthost::TEditorFormClass EditorFormClass = nullptr;
 
   TProcessModule();
+  // The editor goes while the module is still whole.
+  ~TProcessModule() override { DestroyEditor(); }
 
   // Event handlers bound in the constructor.
   void VSTModuleCreate(vsthost::TVSTModule& Sender);

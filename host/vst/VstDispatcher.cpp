@@ -191,12 +191,7 @@ std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
 }
 
 std::intptr_t TVSTModule::EditClose() {
-  if ((FEffect.flags & effFlagsHasEditor) == 0) return 0;
-  TCustomEditorForm* form = FEditorForm.exchange(nullptr, std::memory_order_acq_rel);
-  if (form == nullptr) return 0;
-  LockHandlers();  // a handler on another thread may still be refreshing it
-  UnlockHandlers();
-  delete form;
+  if (FEffect.flags & effFlagsHasEditor) DestroyEditor();
   return 0;
 }
 

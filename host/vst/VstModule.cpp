@@ -23,14 +23,18 @@ TVSTModule::TVSTModule() {
 
 TVSTModule::~TVSTModule() {
   FTag = 0;
-  // An editor still open goes with the module; its reference is cleared first.
-  delete FEditorForm.exchange(nullptr);
+  DestroyEditor();  // a module the host never closed
 }
 
-TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
+// The host hands back whatever record it holds; a record whose User is not
+// one of our modules (or no longer is) must be told apart by its tag, read
+// as plain bytes before the object is trusted as a module.
+__attribute__((no_sanitize("vptr"))) TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
   if (Effect == nullptr || Effect->user == nullptr) return nullptr;
   auto* module = static_cast<TVSTModule*>(Effect->user);
-  return module->FTag == kModuleTag ? module : nullptr;
+  std::uint64_t tag = 0;
+  std::memcpy(&tag, &module->FTag, sizeof tag);
+  return tag == kModuleTag ? module : nullptr;
 }
 
 void TVSTModule::SetVersion(std::int32_t Major, std::int32_t Minor, std::int32_t Release) noexcept {
@@ -109,6 +113,17 @@ void TVSTModule::Close() {
   FOpen.store(false, std::memory_order_release);
   InstallClosedEntries(FEffect);
   FEffect.user = nullptr;
+  // An editor still open goes now, after the module's own objects, while
+  // the module it belongs to is still whole.
+  DestroyEditor();
+}
+
+void TVSTModule::DestroyEditor() noexcept {
+  TCustomEditorForm* form = FEditorForm.exchange(nullptr, std::memory_order_acq_rel);
+  if (form == nullptr) return;
+  LockHandlers();  // a handler on another thread may still be refreshing it
+  UnlockHandlers();
+  delete form;
 }
 
 std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,

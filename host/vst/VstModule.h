@@ -78,6 +78,8 @@ class TVSTModule {
   // entries do nothing and User is null.
   void Close();
   vst2::AEffect* Effect() noexcept { return &FEffect; }
+  // Frees the editor form if one is open (its reference is cleared first).
+  void DestroyEditor() noexcept;
   bool IsOpen() const noexcept { return FOpen.load(std::memory_order_acquire); }
   // True for a record whose User is a live module.
   static TVSTModule* FromEffect(const vst2::AEffect* Effect) noexcept;
