@@ -1,12 +1,25 @@
 // The plug-in's exported entry point and its composition root: the one
-// place that decides which module (and, once built in, which editor) a
-// host gets.
+// place that decides which module, and which editor, a host gets.
+//
+// The module library does not link the editor. When the editor library is
+// built, it links itself into the Grimlift target and defines
+// GRIMLIFT_WITH_EDITOR there (target_compile_definitions on Grimlift), and
+// provides CreateGrimliftEditor; the module then hands it to the host binding.
 #include "host/vst/VstEntries.h"
 #include "plugin/Process.h"
 
+#ifdef GRIMLIFT_WITH_EDITOR
+vsthost::TCustomEditorForm* CreateGrimliftEditor(vsthost::TVSTModule& Owner);
+#endif
+
 namespace {
 
-vsthost::TVSTModule* NewProcessModule() { return new grimlift::TProcessModule; }
+vsthost::TVSTModule* NewProcessModule() {
+#ifdef GRIMLIFT_WITH_EDITOR
+  grimlift::TProcessModule::EditorFormClass = &CreateGrimliftEditor;
+#endif
+  return new grimlift::TProcessModule;
+}
 
 }  // namespace
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "host/vst/DenormalGuard.h"
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 #include "tests/plugin/PluginHost.h"
 #include "tests/plugin/ReferenceChain.h"
 
@@ -239,6 +242,24 @@ TEST_F(AudioProperties, BypassCopiesEveryChannelExactly) {
   plugin->Effect()->processDoubleReplacing(plugin->Effect(), ins, outs, 300);  // mono mode, too
   EXPECT_EQ(out0, in0);
   EXPECT_EQ(out1, in1);
+}
+
+TEST_F(AudioProperties, SubnormalsAreFlushedAndTheCallersModeIsKept) {
+#if defined(__SSE__) || defined(__x86_64__)
+  const unsigned callerMode = _mm_getcsr() & ~(1u << 15 | 1u << 6);  // FTZ and DAZ off
+  _mm_setcsr(callerMode);
+  std::vector<double> in(256, 1e-310), out0(256, 1.0), out1(256, 1.0);
+  double* ins[2] = {in.data(), in.data()};
+  double* outs[2] = {out0.data(), out1.data()};
+  plugin->Effect()->processDoubleReplacing(plugin->Effect(), ins, outs, 256);
+  EXPECT_EQ(_mm_getcsr(), callerMode);
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(out0[i], 0.0) << i;  // a subnormal input counts as zero inside the chain
+    ASSERT_EQ(out1[i], 0.0) << i;
+  }
+#else
+  GTEST_SKIP() << "x86-64 only";
+#endif
 }
 
 TEST(ReferenceFigures, GainsAndToneSettings) {

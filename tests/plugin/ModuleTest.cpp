@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,21 @@ TEST_F(Module, SampleRateReachesAllFourFiltersOnlyWhenItChanges) {
   EXPECT_EQ(module->BlockSize(), 64);
 }
 
+TEST_F(Module, SampleRateHandlerRunsOnlyForADifferentRate) {
+  // Each filter reports one change per recalculation it makes.
+  int changes[4] = {};
+  dsp::TCustomBiquadIIRFilter* filters[4] = {module->HighPass(0), module->Tone(0), module->HighPass(1), module->Tone(1)};
+  for (int f = 0; f < 4; ++f) filters[f]->SetOnChange([&changes, f](dsp::TNotifiablePersistent&) { ++changes[f]; });
+  const struct {
+    float Rate;
+    int Changes;
+  } steps[] = {{44100.0f, 0}, {48000.0f, 1}, {48000.0f, 1}, {44100.0f, 2}, {0.0f, 2}};
+  for (const auto& step : steps) {
+    Dispatch(effSetSampleRate, 0, 0, nullptr, step.Rate);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(changes[f], step.Changes) << "rate " << step.Rate << ", filter " << f;
+  }
+}
+
 TEST_F(Module, EditorOpenRectUpdatesAndClose) {
   ERect* rect = nullptr;
   EXPECT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 0);
@@ -189,6 +205,30 @@ TEST_F(Module, CloseWithTheEditorOpenFreesTheFiltersFirst) {
   effect = nullptr;
   EXPECT_TRUE(log.Destroyed);
   EXPECT_TRUE(log.FiltersWereGoneAtDestruction);
+}
+
+// A module whose creation handler fails part-way: the host still gets it.
+class TFailingModule : public vsthost::TVSTModule {
+ public:
+  TFailingModule() {
+    FEffectName = "failing";
+    FOnCreate = static_cast<vsthost::TNotifyEvent>(&TFailingModule::Create1);
+  }
+  void Create1(vsthost::TVSTModule&) {
+    SetFlags(0x10);
+    throw std::runtime_error("creation failed");
+  }
+};
+
+TEST(ModuleCreation, AnErrorInTheCreationHandlerStillGivesARecord) {
+  TRecordingHost::Instance().Reset();
+  AEffect* effect = vsthost::CreateVstEffect(&TRecordingHost::Callback, [] {
+    return static_cast<vsthost::TVSTModule*>(new TFailingModule);
+  });
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->flags, 0x10);  // the steps before the failure ran
+  EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
+  EXPECT_EQ(vsthost::CreateVstEffect(&TRecordingHost::Callback, nullptr), nullptr);
 }
 
 }  // namespace
