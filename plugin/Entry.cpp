@@ -16,7 +16,9 @@ namespace {
 
 vsthost::TVSTModule* NewProcessModule() {
 #ifdef GRIMLIFT_WITH_EDITOR
-  grimlift::TProcessModule::EditorFormClass = &CreateGrimliftEditor;
+  // Registered once, on the first creation (thread-safe static initialisation).
+  [[maybe_unused]] static const bool registered =
+      (grimlift::TProcessModule::EditorFormClass = &CreateGrimliftEditor, true);
 #endif
   return new grimlift::TProcessModule;
 }
