@@ -91,6 +91,7 @@ struct TTestForm {
       ++menuClicks;
       slider->SetValue(0.0f);
     };
+    menu.Add("Other", "Other item").OnClick = [this](gui::TMenuItem&) { ++otherClicks; };
   }
 
   // Declared before the form: the controls refer to them.
@@ -104,6 +105,7 @@ struct TTestForm {
   int switchChanges = 0;
   int labelClicks = 0;
   int menuClicks = 0;
+  int otherClicks = 0;
 };
 
 }  // namespace x11::test

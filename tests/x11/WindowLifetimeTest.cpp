@@ -1,0 +1,145 @@
+// Hosts differ in the order of their calls: a parent destroyed before the
+// editor, a bad parent id, many openings and closings, two editors at once.
+// No X error may reach the host, nothing may leak, and no event may be
+// handled once the window is gone.
+#include <dirent.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/gui/Form.h"
+#include "host/x11/X11Window.h"
+#include "tests/x11/TestForm.h"
+#include "tests/x11/X11TestHost.h"
+
+namespace x11::test {
+namespace {
+
+int OpenFileDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// Shared memory segments of the system (attached or not yet removed).
+int SharedSegments() {
+  std::ifstream in("/proc/sysvipc/shm");
+  std::string line;
+  int n = -1;  // the heading
+  while (std::getline(in, line)) ++n;
+  return n;
+}
+
+using WindowLifetimeTest = X11HostTest;
+
+enum class When { BeforeAnyPump, AfterPumping, DuringADrag, WithTheMenuOpen };
+
+class ParentDestroyedTest : public X11HostTest, public ::testing::WithParamInterface<When> {};
+
+TEST_P(ParentDestroyedTest, ClosingAfterTheHostDestroyedItsWindowIsQuiet) {
+  TTestForm f;
+  auto w = std::make_unique<TX11Window>(f.form, parent);
+  const When when = GetParam();
+  if (when != When::BeforeAnyPump) Settle(*w);
+  if (when == When::DuringADrag) {
+    MoveInWindow(40, 40);
+    Button(1, true);
+    MoveInWindow(40, 20);
+    Settle(*w);
+    ASSERT_NE(f.form.CaptureControl(), nullptr);
+  }
+  if (when == When::WithTheMenuOpen) {
+    MoveInWindow(50, f.slider->Bounds().top + 3);
+    Click(3);
+    Settle(*w);
+    ASSERT_NE(w->MenuWindow(), 0u);
+  }
+  XDestroyWindow(dpy, parent);
+  XSync(dpy, False);
+  f.dial->SetValue(5.0f);  // damage to present into a window that is no more
+  if (when != When::BeforeAnyPump) {
+    Settle(*w);
+    EXPECT_TRUE(w->Gone());
+    EXPECT_EQ(f.form.CaptureControl(), nullptr);
+    EXPECT_EQ(w->MenuWindow(), 0u);
+  }
+  if (when == When::DuringADrag) Button(1, false);
+  w.reset();
+  EXPECT_TRUE(Popups().empty());
+  // The form lives on without its window: its requests reach no one.
+  EXPECT_FALSE(f.form.OnPopupMenu);
+  EXPECT_FALSE(f.form.OnTooltip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ParentDestroyedTest,
+                         ::testing::Values(When::BeforeAnyPump, When::AfterPumping, When::DuringADrag,
+                                           When::WithTheMenuOpen));
+
+TEST_F(WindowLifetimeTest, ABadParentIsRefusedWithoutAnXErrorEscaping) {
+  TTestForm f;
+  EXPECT_THROW(window::CreatePlatformWindow(f.form, nullptr), std::runtime_error);
+  EXPECT_THROW(window::CreatePlatformWindow(f.form, AsParent(0x7ffffff0)), std::runtime_error);
+  const int fds = OpenFileDescriptors();
+  EXPECT_THROW(window::CreatePlatformWindow(f.form, AsParent(0x7ffffff0)), std::runtime_error);
+  EXPECT_EQ(OpenFileDescriptors(), fds);  // the failed attempt closed its connection
+}
+
+TEST_F(WindowLifetimeTest, OpeningAndClosingTwoHundredTimesLeavesNothingBehind) {
+  TTestForm f;
+  { window::CreatePlatformWindow(f.form, AsParent(parent))->Pump(); }  // first-use allocations
+  const int fds = OpenFileDescriptors();
+  const int segments = SharedSegments();
+  for (int i = 0; i < 200; ++i) {
+    auto w = window::CreatePlatformWindow(f.form, AsParent(parent));
+    f.dial->SetValue(static_cast<float>(i % 30) - 15.0f);
+    w->Pump();
+    if (i % 50 == 0) {
+      MoveInWindow(20, 20);
+      Click(1);
+      w->Pump();
+    }
+  }
+  XSync(dpy, False);
+  EXPECT_EQ(OpenFileDescriptors(), fds);
+  EXPECT_EQ(SharedSegments(), segments);
+  EXPECT_TRUE(Children(parent).empty());
+}
+
+TEST_F(WindowLifetimeTest, TwoEditorsInTwoParentsKeepToThemselves) {
+  TTestForm a, b;
+  const Window secondParent = MakeParent(kParentX + 280, kParentY, 220, 160);
+  auto wa = window::CreatePlatformWindow(a.form, AsParent(parent));
+  auto wb = window::CreatePlatformWindow(b.form, AsParent(secondParent));
+  a.dial->SetValue(-10.0f);
+  b.dial->SetValue(12.0f);
+  Settle(*wa);
+  Settle(*wb);
+  for (auto [form, p] : {std::pair{&a, parent}, std::pair{&b, secondParent}}) {
+    gui::TBitmap expected;
+    form->form.Render(expected, form->form.ClientRect());
+    const auto children = Children(p);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(Differences(Pixels(children[0], TTestForm::kWidth, TTestForm::kHeight), Opaque(expected),
+                          form->form.ClientRect()),
+              0);
+  }
+  // A click in the second editor's switch; both editors are pumped.
+  MoveTo(kParentX + 280 + b.toggle->Bounds().left + 5, kParentY + b.toggle->Bounds().top + 20);
+  Click(1);
+  Settle(*wa);
+  Settle(*wb);
+  EXPECT_EQ(a.switchChanges, 0);
+  EXPECT_EQ(b.switchChanges, 1);
+  wa.reset();
+  Settle(*wb);  // the survivor carries on
+  Click(1);
+  Settle(*wb);
+  EXPECT_EQ(b.switchChanges, 2);
+}
+
+}  // namespace
+}  // namespace x11::test
