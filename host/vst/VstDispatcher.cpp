@@ -1,6 +1,7 @@
 // The dispatcher: one case per opcode the host may send (0 to 79).
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "host/vst/HostText.h"
 #include "host/vst/VstError.h"
@@ -13,6 +14,12 @@ using namespace vst2;
 std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,
                                    void* Ptr, float Opt) {
   auto* text = static_cast<char*>(Ptr);
+  // Copies a text into the host's buffer of the promised size; 0 without one.
+  const auto answerText = [text](std::size_t Size, std::string_view Value) -> std::intptr_t {
+    if (text == nullptr) return 0;
+    CopyHostText(text, Size, Value);
+    return 1;
+  };
   switch (Opcode) {
     case effOpen: FOpen.store(true, std::memory_order_release); return 0;
     case effClose: Close(); return 1;  // the entry destroys the module afterwards
@@ -23,11 +30,11 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
       CurrentProgram().SetDisplayName(ReadHostText(text, kMaxProgNameLen));
       return 1;
     case effGetProgramName:
-      if (Ptr == nullptr || FCurProgram < 0) return 0;
-      return CopyHostText(text, kMaxProgNameLen, CurrentProgram().DisplayName()), 1;
+      if (FCurProgram < 0) return 0;
+      return answerText(kMaxProgNameLen, CurrentProgram().DisplayName());
     case effGetProgramNameIndexed:
-      if (Ptr == nullptr || Index < 0 || Index >= FEffect.numPrograms) return 0;
-      return CopyHostText(text, kMaxProgNameLen, Program(Index).DisplayName()), 1;
+      if (Index < 0 || Index >= FEffect.numPrograms) return 0;
+      return answerText(kMaxProgNameLen, Program(Index).DisplayName());
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName: return ParameterText(Opcode, Index, Ptr);
@@ -61,15 +68,10 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
     case effGetPlugCategory: return FPlugCategory;
     case effSetSpeakerArrangement: return (Value != 0 && Ptr != nullptr) ? 1 : 0;
     case effSetBypass: SoftBypass(Value != 0); return 1;
-    case effGetEffectName:
-      if (Ptr == nullptr) return 0;
-      return CopyHostText(text, kMaxEffectNameLen, FEffectName), 1;
-    case effGetVendorString:
-      if (Ptr == nullptr) return 0;
-      return CopyHostText(text, kMaxVendorStrLen, FVendorName), 1;
+    case effGetEffectName: return answerText(kMaxEffectNameLen, FEffectName);
+    case effGetVendorString: return answerText(kMaxVendorStrLen, FVendorName);
     case effGetProductString:
-      if (Ptr == nullptr) return 0;
-      return CopyHostText(text, kMaxProductStrLen, FProductName.empty() ? FEffectName : FProductName), 1;
+      return answerText(kMaxProductStrLen, FProductName.empty() ? FEffectName : FProductName);
     case effGetVendorVersion: return FEffect.version;
     case effVendorSpecific: return VendorSpecific(Index, Value, Ptr, Opt);
     case effCanDo:
