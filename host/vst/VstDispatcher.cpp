@@ -15,9 +15,9 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
                                    void* Ptr, float Opt) {
   auto* text = static_cast<char*>(Ptr);
   // Copies a text into the host's buffer of the promised size; 0 without one.
-  const auto answerText = [text](std::size_t Size, std::string_view Value) -> std::intptr_t {
+  const auto answerText = [text](std::size_t Size, std::string_view Answer) -> std::intptr_t {
     if (text == nullptr) return 0;
-    CopyHostText(text, Size, Value);
+    CopyHostText(text, Size, Answer);
     return 1;
   };
   switch (Opcode) {
