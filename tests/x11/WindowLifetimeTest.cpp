@@ -3,8 +3,10 @@
 // No X error may reach the host, nothing may leak, and no event may be
 // handled once the window is gone.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -25,12 +27,18 @@ int OpenFileDescriptors() {
   return n;
 }
 
-// Shared memory segments of the system (attached or not yet removed).
+// Shared memory segments this process created that still exist.
 int SharedSegments() {
   std::ifstream in("/proc/sysvipc/shm");
   std::string line;
-  int n = -1;  // the heading
-  while (std::getline(in, line)) ++n;
+  std::getline(in, line);  // heading
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+    fields >> key >> id >> perms >> size >> creator;
+    if (creator == getpid()) ++n;
+  }
   return n;
 }
 
