@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AboveNonLinearRange", {"in.wav", "-p", FIXTURE_GAIN, "--set", "Trim=3"}, 1, "out of range"},
         ErrorCase{"NormalizedAboveOne", {"in.wav", "-p", FIXTURE_GAIN, "--set-normalized", "0=1.5"}, 1,
                   "out of range"},
+        ErrorCase{"SwitchBetweenItsStates", {"in.wav", "-p", FIXTURE_GAIN, "--set", "Invert=0.5"}, 1,
+                  "no setting of Invert displays 0.5 (it shows 0, then 1)"},
         ErrorCase{"NotANumber", {"in.wav", "-p", FIXTURE_GAIN, "--set", "Gain=loud"}, 1, "not a number"},
         ErrorCase{"NumberWithJunk", {"in.wav", "-p", FIXTURE_GAIN, "--set", "Gain=2x"}, 1, "not a number"},
         ErrorCase{"MissingPlugin", {"in.wav", "-p", "nothere.so"}, 1, "plug-in not found"},

@@ -72,7 +72,7 @@ float findNormalized(const DisplayProbe& probe, const std::string& name, double 
   const bool rising = *d1 >= *d0;
   const auto reads = [&](double x) {
     const auto shown = probe.at(x);
-    return shown && std::fabs(*shown - target) <= displayResolution(probe.host.paramDisplay(probe.index));
+    return shown && std::fabs(*shown - target) < displayResolution(probe.host.paramDisplay(probe.index));
   };
 
   if (*d1 != *d0) {
@@ -106,10 +106,13 @@ float findNormalized(const DisplayProbe& probe, const std::string& name, double 
   }
   const double last = atMost(1.0) ? 1.0 : lo;
   if (first <= last) return static_cast<float>(0.5 * (first + last));
-  // No position displays the target exactly: take the nearer neighbour.
-  const double errFirst = std::fabs(probe.at(first).value_or(highEnd) - target);
-  const double errLast = std::fabs(probe.at(last).value_or(highEnd) - target);
-  return static_cast<float>(errFirst <= errLast ? first : last);
+  // No position displays the target (a switch asked for 0.5, say).
+  probe.at(last);
+  const std::string shownBelow = probe.host.paramDisplay(probe.index);
+  probe.at(first);
+  const std::string shownAbove = probe.host.paramDisplay(probe.index);
+  throw RenderError("no setting of " + name + " displays " + formatNumber(target) + " (it shows " +
+                    shownBelow + ", then " + shownAbove + ")");
 }
 
 }  // namespace

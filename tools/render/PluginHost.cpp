@@ -124,6 +124,10 @@ void PluginHost::unload() noexcept {
   }
 }
 
+bool PluginHost::canProcess32() const {
+  return effect_->processReplacing != nullptr || effect_->process != nullptr;
+}
+
 bool PluginHost::canDoubleReplacing() const {
   return (effect_->flags & vst2::effFlagsCanDoubleReplacing) != 0 &&
          effect_->processDoubleReplacing != nullptr;
@@ -150,9 +154,6 @@ void PluginHost::setParameter(int32_t index, float normalized) const {
 }
 
 void PluginHost::configure(double sampleRate, int32_t blockSize, bool doublePrecision) {
-  if (!doublePrecision && effect_->processReplacing == nullptr && effect_->process == nullptr) {
-    throw RenderError("plug-in " + path_ + " has no audio entry");
-  }
   sampleRate_ = sampleRate;
   blockSize_ = blockSize;
   dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));

@@ -24,6 +24,7 @@ class PluginHost {
   const std::string& path() const { return path_; }
   const vst2::AEffect& effect() const { return *effect_; }
   int32_t vstVersion() const { return vstVersion_; }
+  bool canProcess32() const;
   bool canDoubleReplacing() const;
 
   intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0,

@@ -77,6 +77,9 @@ std::unique_ptr<AudioWriter> process(PluginHost& plugin, const Options& o, Audio
   if (plugin.effect().numOutputs < 1) {
     throw RenderError("plug-in " + plugin.path() + " has no audio outputs");
   }
+  if (o.precision == 32 && !plugin.canProcess32()) {
+    throw RenderError("plug-in " + plugin.path() + " has no 32-bit audio entry");
+  }
   if (o.precision == 64 && !plugin.canDoubleReplacing()) {
     throw RenderError("plug-in " + plugin.path() + " does not process 64-bit samples; use --precision 32");
   }
