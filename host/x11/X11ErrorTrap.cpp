@@ -1,6 +1,6 @@
 #include "host/x11/X11ErrorTrap.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace x11 {
 
@@ -8,25 +8,37 @@ namespace {
 
 // The innermost trap of this thread. Traps nest strictly (they are scoped).
 thread_local TX11ErrorTrap* tInnermost = nullptr;
-// The handler that was in place before the outermost trap, for errors that
-// reach our handler on a thread without a trap.
-std::atomic<XErrorHandler> gForward{nullptr};
+
+// Editors on different threads may hold traps at the same time: the first
+// trap to start installs the handler and the last to end restores the one
+// that was there before, so the host's handler is never lost.
+std::mutex gLock;
+int gActive = 0;
+XErrorHandler gSaved = nullptr;
+
+XErrorHandler Saved() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gSaved;
+}
 
 }  // namespace
 
 TX11ErrorTrap::TX11ErrorTrap(Display* display) : FDisplay(display), FOwnDisplay(display) {
-  // Errors of earlier requests belong to whoever made them: deliver them to
-  // the handler in place before taking over.
-  if (FDisplay) XSync(FDisplay, False);
   FOuter = tInnermost;
   tInnermost = this;
-  FPrevious = XSetErrorHandler(&TX11ErrorTrap::Handler);
-  if (FPrevious != &TX11ErrorTrap::Handler) gForward.store(FPrevious);
+  std::lock_guard<std::mutex> lock(gLock);
+  if (gActive++ == 0) gSaved = XSetErrorHandler(&TX11ErrorTrap::Handler);
 }
 
 TX11ErrorTrap::~TX11ErrorTrap() {
   if (FDisplay) XSync(FDisplay, False);
-  XSetErrorHandler(FPrevious);
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (--gActive == 0) {
+      XSetErrorHandler(gSaved);
+      gSaved = nullptr;
+    }
+  }
   tInnermost = FOuter;
 }
 
@@ -44,7 +56,7 @@ int TX11ErrorTrap::Handler(Display* display, XErrorEvent* error) {
   }
   // Another Display's error (the host's own connection): the handler that
   // was there before ours decides, as it would have without the trap.
-  const XErrorHandler forward = gForward.load();
+  const XErrorHandler forward = Saved();
   return forward ? forward(display, error) : 0;
 }
 

@@ -1,10 +1,11 @@
 // Catches the X errors of one Display for the lifetime of a scope. Xlib's
 // default error handler ends the process, and the error handler is global:
-// a trap installs its own handler only while it lives, records the errors
-// of its Display, hands any other Display's error to the handler that was
-// installed before, and puts that handler back when it ends. Errors arrive
-// asynchronously, so Sync() (and the destructor) wait for the server to
-// answer every request made so far.
+// our handler is installed only while some trap lives (on any thread),
+// records the errors of the trapped Displays, hands any other Display's
+// error to the handler that was installed before, and that handler is put
+// back when the last trap ends. Errors arrive asynchronously, so Sync()
+// (and the destructor) wait for the server to answer every request made so
+// far. Every request of the editor window is made inside a trap.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -32,7 +33,6 @@ class TX11ErrorTrap {
   static int Handler(Display* display, XErrorEvent* error);
 
   Display* FDisplay;
-  XErrorHandler FPrevious = nullptr;
   TX11ErrorTrap* FOuter = nullptr;
   Display* FOwnDisplay;  // kept after DisplayClosed to match late errors
   int FErrors = 0;

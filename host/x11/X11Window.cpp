@@ -123,11 +123,18 @@ Window TX11Window::TooltipWindow() const { return FTooltip ? FTooltip->Id() : 0;
 
 void TX11Window::Pump() {
   TX11ErrorTrap trap(FDisplay);
-  // XPending reads what has arrived without waiting for more.
-  while (XPending(FDisplay) > 0) {
-    XEvent ev;
-    XNextEvent(FDisplay, &ev);
-    Dispatch(ev);
+  // XPending reads what has arrived without waiting for more. A few rounds
+  // at most: a server that keeps sending cannot hold the host's thread,
+  // and whatever is left waits in the queue for the next Pump.
+  for (int round = 0; round < 4; ++round) {
+    int pending = XPending(FDisplay);
+    if (pending <= 0) break;
+    // Motion compression may have taken some of them already.
+    while (pending-- > 0 && XEventsQueued(FDisplay, QueuedAlready) > 0) {
+      XEvent ev;
+      XNextEvent(FDisplay, &ev);
+      Dispatch(ev);
+    }
   }
   if (!FGone) FForm.HandleInput(gui::TInputEvent::Timer(MonotonicMs()));
   ApplyTooltip();
@@ -170,6 +177,10 @@ void TX11Window::WindowEvent(XEvent& ev) {
       break;
     case ButtonPress: {
       const XButtonEvent& b = ev.xbutton;
+      if (FMenu.Popup) {  // the menu could not grab the pointer: close it
+        CloseMenu();
+        break;
+      }
       const uint64_t t = FClock.Stamp(b.time);
       if (b.button == Button4 || b.button == Button5) {
         const int delta = b.button == Button4 ? gui::kWheelDelta : -gui::kWheelDelta;
