@@ -70,12 +70,12 @@ void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
 }
 
 void TWndGUI::ApplyPendingUpdates() {
-  static constexpr void (TWndGUI::*kUpdates[5])() = {
-      &TWndGUI::DoUpdateInput, &TWndGUI::DoUpdateOutput, &TWndGUI::DoUpdateLED,
-      &TWndGUI::DoUpdateTone, &TWndGUI::DoUpdateStereoMono};
   const std::uint32_t pending = FPendingUpdates.exchange(0);
-  for (int index = 0; index < 5; ++index)
-    if (pending & (1u << index)) (this->*kUpdates[index])();
+  if (pending & (1u << 0)) DoUpdateInput();
+  if (pending & (1u << 1)) DoUpdateOutput();
+  if (pending & (1u << 2)) DoUpdateLED();
+  if (pending & (1u << 3)) DoUpdateTone();
+  if (pending & (1u << 4)) DoUpdateStereoMono();
 }
 
 void TWndGUI::UpdateInput() { RequestUpdate(0, &TWndGUI::DoUpdateInput); }
