@@ -338,6 +338,12 @@ TEST_F(EditorTest, TheMakersLabelOpensTheVendorsPage) {
   pointer.Click(kLeft, kBylineX, kBylineY);
   EXPECT_EQ(Platform().OpenedURLs, (std::vector<std::string>{GRIMLIFT_VENDOR_URL}));
   EXPECT_EQ(std::string(TWndGUI::VendorURL()), GRIMLIFT_VENDOR_URL);
+
+  // Resting on it shows the tooltip.
+  form.HandleInput(gui::TInputEvent::MouseMove(kBylineX, kBylineY, {}, 900000));
+  form.HandleInput(gui::TInputEvent::Timer(900000 + gui::TForm::kHintPauseMs));
+  EXPECT_TRUE(form.Tooltip().Visible);
+  EXPECT_EQ(form.Tooltip().Text, "Visit website");
 }
 
 TEST_F(EditorTest, AFailingOpenerIsNotReported) {
