@@ -86,12 +86,12 @@ TEST_F(EditorThreads, ControlsShowTheFinalValuesAfterConcurrentHostWrites) {
   gui::TBitmap picture(TWndGUI::kClientWidth, TWndGUI::kClientHeight);
   int idles = 0;
   while (!done.load()) {
-    form.Idle();
+    Effect->dispatcher(Effect, vst2::effEditIdle, 0, 0, nullptr, 0.0f);
     form.RenderDamage(picture);
     ++idles;
   }
   host.join();
-  form.Idle();
+  Effect->dispatcher(Effect, vst2::effEditIdle, 0, 0, nullptr, 0.0f);
   EXPECT_GT(idles, 0);
 
   // The editor wrote nothing back over the host's last values (the lever's
@@ -107,6 +107,25 @@ TEST_F(EditorThreads, ControlsShowTheFinalValuesAfterConcurrentHostWrites) {
   EXPECT_NE(form.LEDOn.Visible(), form.LEDOff.Visible());
   EXPECT_EQ(form.DialTone.Value(), Param(3));
   EXPECT_EQ(form.SwitchStereoMono.GlyphIndex(), Param(4) == 1.0f ? 0 : 1);
+}
+
+TEST_F(EditorThreads, EditorsComeAndGoWhileTheHostWrites) {
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    while (!done.load())
+      for (int index = 0; index < 5; ++index) HostSet(index, value(random));
+  });
+  for (int round = 0; round < 200; ++round) {
+    TWndGUI& form = OpenEditor();
+    Effect->dispatcher(Effect, vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_NE(form.LEDOn.Visible(), form.LEDOff.Visible());
+    CloseEditor();
+  }
+  done.store(true);
+  host.join();
+  EXPECT_EQ(Module->EditorForm(), nullptr);
 }
 
 }  // namespace
