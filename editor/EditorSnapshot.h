@@ -19,7 +19,8 @@ using TEditorParameters = std::array<float, 5>;
 
 // Builds an editor for Module, shows it (its controls take the module's
 // parameters, as when a host opens the editor; with Stereo 0 that writes
-// Stereo once more, which a connected host hears) and draws it.
+// Stereo once more, which a connected host hears) and draws it. Module
+// must be the plug-in's module (EAssertionFailed otherwise).
 gui::TBitmap RenderEditor(vsthost::TVSTModule& Module);
 // The same for a fresh module, not connected to any host, whose five
 // parameters are set to Values first.
