@@ -8,6 +8,14 @@
 #include "host/vst/VstEntries.h"
 #include "plugin/Process.h"
 
+// The C++ runtime is linked in statically; its exception-handling reserve
+// would outlive every unload of the library. Hosts that scan plug-ins load
+// and unload them many times, so give it back when the library goes.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+__attribute__((destructor)) static void ReleaseRuntimeReserve() { __gnu_cxx::__freeres(); }
+
 #ifdef GRIMLIFT_WITH_EDITOR
 vsthost::TCustomEditorForm* CreateGrimliftEditor(vsthost::TVSTModule& Owner);
 #endif

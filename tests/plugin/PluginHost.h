@@ -86,7 +86,7 @@ class TPluginLibrary {
     // Kept mapped until the process ends: the C++ runtime linked into the
     // plug-in keeps a small emergency exception pool that would otherwise
     // show up as a leak once the library is gone.
-    FHandle = dlopen(GRIMLIFT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    FHandle = dlopen(GRIMLIFT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
       FError = dlerror();
       return;

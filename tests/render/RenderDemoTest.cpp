@@ -46,7 +46,7 @@ TEST(RenderDemo, NoArgumentsWritesDryAndBoostedHereAndSaysWhere) {
   TempFolder folder;
 #ifdef RENDER_DEFAULT_IS_GRIMLIFT
   const std::string program = RENDER_BINARY;
-  const std::vector<std::string> env = grimliftEnvironment();
+  const std::vector<std::string> env;
 #else
   // Without a Grimlift built alongside, the renderer looks for Grimlift.so
   // beside itself: put it there, in the shape of the fixture.

@@ -23,7 +23,7 @@ class RenderGrimlift : public ::testing::Test {
   std::pair<Audio, Audio> demo(const std::vector<std::string>& extra) {
     std::vector<std::string> args{"-p", kPlugin, "-o", "boosted.wav"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const RunResult r = folder_.run(args, RENDER_BINARY, grimliftEnvironment());
+    const RunResult r = folder_.run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return {readAudio(folder_.work() / "grimlift-demo-dry.wav"), readAudio(folder_.work() / "boosted.wav")};
   }
@@ -63,7 +63,7 @@ TEST_F(RenderGrimlift, DefaultRenderIsLoudFiniteAndMono) {
 }
 
 TEST_F(RenderGrimlift, InfoShowsTheFiveParameters) {
-  const RunResult r = folder_.run({"--info", "-p", kPlugin}, RENDER_BINARY, grimliftEnvironment());
+  const RunResult r = folder_.run({"--info", "-p", kPlugin});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* name : {"Input", "Output", "Bypass", "Tone", "Stereo"}) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name;

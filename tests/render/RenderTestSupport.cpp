@@ -156,11 +156,6 @@ std::vector<double> testSignal(int64_t frames, int channels, int bits) {
   return s;
 }
 
-std::vector<std::string> grimliftEnvironment() {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return {std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0"};
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);

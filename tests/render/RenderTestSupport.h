@@ -68,10 +68,4 @@ int pcmBits(int format);
 
 std::vector<std::string> lines(const std::string& text);
 
-// The environment for a run that loads Grimlift.so. Its statically linked
-// C++ runtime keeps a 71 KB exception pool that unloading the library
-// (dlclose, as a host does) leaves behind; LeakSanitizer reports that as a
-// leak of the host. Leak checking stays on for every other run.
-std::vector<std::string> grimliftEnvironment();
-
 }  // namespace rendertest
