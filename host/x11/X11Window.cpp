@@ -222,8 +222,12 @@ void TX11Window::WindowEvent(XEvent& ev) {
     case LeaveNotify: {
       const XCrossingEvent& c = ev.xcrossing;
       const uint64_t t = FClock.Stamp(c.time);
-      if (c.type == LeaveNotify && c.mode == NotifyGrab && (FGrabbed || (c.state & kButtonMasks))) {
-        // Someone else grabbed the pointer: our drag is over.
+      // Our grab ended without our asking (the window became unviewable:
+      // a plain Leave) or someone else took the pointer: the drag is over.
+      // Events made before the current grab began (as by our own previous
+      // ungrab) do not count.
+      if (c.type == LeaveNotify && FGrabbed &&
+          ((c.mode != NotifyNormal && c.serial >= FGrabSerial) || !Viewable())) {
         FGrabbed = false;
         FForm.CancelMode();
       }
@@ -262,6 +266,7 @@ void TX11Window::StartGrab(Time time) {
   // The press already holds an implicit grab; an explicit one with
   // owner_events keeps the events coming to us, in our coordinates, until
   // the last button is released, wherever the pointer goes.
+  FGrabSerial = NextRequest(FDisplay);
   FGrabbed = XGrabPointer(FDisplay, FWindow, True, kGrabEvents, GrabModeAsync, GrabModeAsync, None,
                           None, time) == GrabSuccess;
 }
@@ -279,6 +284,11 @@ void TX11Window::Present() {
   rects.insert(rects.end(), FExposed.begin(), FExposed.end());
   FExposed.clear();
   for (const gui::TRect& r : rects) FBuffer->Put(FWindow, FGC, r);
+}
+
+bool TX11Window::Viewable() {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(FDisplay, FWindow, &attributes) && attributes.map_state == IsViewable;
 }
 
 bool TX11Window::ToRoot(int x, int y, int& rootX, int& rootY) {

@@ -74,6 +74,7 @@ class TX11Window : public window::TPlatformWindow {
   void StartGrab(unsigned long time);
   void EndGrab();
   void LoseWindow();
+  bool Viewable();
   bool ToRoot(int x, int y, int& rootX, int& rootY);
   const gui::TGlyphFont* PopupFont();
   void OpenMenu(const TMenuRequest& request);
@@ -90,6 +91,7 @@ class TX11Window : public window::TPlatformWindow {
   std::vector<gui::TRect> FExposed;
   TX11EventClock FClock;
   bool FGrabbed = false;
+  unsigned long FGrabSerial = 0;  // request number of the grab
   bool FGone = false;
 
   const gui::TGlyphFont* FFormFont = nullptr;

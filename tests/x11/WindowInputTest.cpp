@@ -132,6 +132,26 @@ TEST_F(WindowInputTest, SliderDragFollowsThePointerOutsideTheWindowUntilRelease)
   EXPECT_EQ(f.slider->Value(), before);
 }
 
+TEST_F(WindowInputTest, ADragEndsWhenTheHostHidesItsWindow) {
+  const gui::TRect s = f.slider->Bounds();
+  MoveInWindow(s.left + 30, CY(*f.slider));
+  Button(1, true);
+  MoveInWindow(s.left + 60, CY(*f.slider));
+  Settle(*w);
+  ASSERT_EQ(f.form.CaptureControl(), f.slider);
+  XUnmapWindow(dpy, parent);  // the server ends our grab
+  XSync(dpy, False);
+  Settle(*w);
+  EXPECT_EQ(f.form.CaptureControl(), nullptr);
+  const float value = f.slider->Value();
+  XMapWindow(dpy, parent);
+  MoveInWindow(s.left + 150, CY(*f.slider));  // still held, but no longer a drag of ours
+  Button(1, false);
+  Settle(*w);
+  EXPECT_EQ(f.slider->Value(), value);
+  EXPECT_TRUE(ShowsForm());
+}
+
 TEST_F(WindowInputTest, NoClickIsLostBetweenTwoPumps) {
   MoveInWindow(CX(*f.toggle), CY(*f.toggle));
   Settle(*w);
