@@ -8,17 +8,17 @@ namespace grimlift {
 
 namespace {
 
-std::string AssertionText(const std::source_location& Where) {
-  std::string_view file = Where.file_name();
+std::string AssertionText(const char* File, int Line) {
+  std::string_view file = File;
   const std::size_t slash = file.find_last_of("/\\");
   if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  return "Assertion failure (" + std::string(file) + ", line " + std::to_string(Where.line()) + ")";
+  return "Assertion failure (" + std::string(file) + ", line " + std::to_string(Line) + ")";
 }
 
 }  // namespace
 
-EAssertionFailed::EAssertionFailed(const std::source_location& Where)
-    : std::logic_error(AssertionText(Where)) {}
+EAssertionFailed::EAssertionFailed(const char* File, int Line)
+    : std::logic_error(AssertionText(File, Line)) {}
 
 TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
     : gui::TForm(kClientWidth, kClientHeight),
@@ -81,7 +81,7 @@ void TWndGUI::ApplyPendingUpdates() {
 void TWndGUI::UpdateInput() { RequestUpdate(0, &TWndGUI::DoUpdateInput); }
 void TWndGUI::UpdateOutput() { RequestUpdate(1, &TWndGUI::DoUpdateOutput); }
 void TWndGUI::UpdateLED() {
-  Module();  // the owner check holds on every thread
+  Module(__FILE__, __LINE__);  // the owner check holds on every thread
   RequestUpdate(2, &TWndGUI::DoUpdateLED);
 }
 void TWndGUI::UpdateTone() { RequestUpdate(3, &TWndGUI::DoUpdateTone); }

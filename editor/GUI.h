@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,7 +48,7 @@ class TProcessModule;
 // the plug-in's module). The text reads "Assertion failure (<file>, line <n>)".
 class EAssertionFailed : public std::logic_error {
  public:
-  explicit EAssertionFailed(const std::source_location& Where);
+  EAssertionFailed(const char* File, int Line);
 };
 
 // What the form needs of the platform, replaceable so that the form runs
@@ -126,8 +125,9 @@ class TWndGUI : public gui::TForm,
   static TLayout CreateLayout(gui::TForm& Form);
   void BindEvents();
 
-  // The owner as the plug-in's module; raises EAssertionFailed otherwise.
-  TProcessModule& Module(std::source_location Where = std::source_location::current()) const;
+  // The owner as the plug-in's module; raises EAssertionFailed naming the
+  // caller's File and Line otherwise.
+  TProcessModule& Module(const char* File, int Line) const;
   // Runs Update, or marks parameter Index for the next Idle when called off
   // the editor thread.
   void RequestUpdate(int Index, void (TWndGUI::*Update)());

@@ -42,9 +42,9 @@ class TSeenScope {
 
 const char* TWndGUI::VendorURL() { return GRIMLIFT_VENDOR_URL; }
 
-TProcessModule& TWndGUI::Module(std::source_location Where) const {
+TProcessModule& TWndGUI::Module(const char* File, int Line) const {
   auto* module = dynamic_cast<TProcessModule*>(&FOwner);
-  if (module == nullptr) throw EAssertionFailed(Where);
+  if (module == nullptr) throw EAssertionFailed(File, Line);
   return *module;
 }
 
@@ -88,7 +88,7 @@ void TWndGUI::DoUpdateOutput() {
 }
 
 void TWndGUI::DoUpdateLED() {
-  if (Module().Bypass()) {
+  if (Module(__FILE__, __LINE__).Bypass()) {
     LEDOn.SetVisible(false);
     LEDOff.SetVisible(true);
   } else {
@@ -120,28 +120,28 @@ void TWndGUI::DoUpdateStereoMono() {
 // --- control to parameter --------------------------------------------------------
 
 void TWndGUI::SliderInputChange(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   if (Differs(ParameterSeen(kInput), SliderInput.Value())) module.SetParameter(kInput, SliderInput.Value());
 }
 
 void TWndGUI::DialOutputChange(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   if (Differs(ParameterSeen(kOutput), DialOutput.Value())) module.SetParameter(kOutput, DialOutput.Value());
 }
 
 void TWndGUI::DialToneChange(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   if (Differs(ParameterSeen(kTone), DialTone.Value())) module.SetParameter(kTone, DialTone.Value());
 }
 
 void TWndGUI::ButtonBypassClick(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   // Every click writes: the opposite of the current state.
   module.SetParameter(kBypass, module.Bypass() ? 0.0f : 1.0f);
 }
 
 void TWndGUI::SwitchStereoMonoChange(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   // Writes on every change, without comparing, unless an Update moved the
   // lever and another thread has changed Stereo since (its own Update follows).
   if (ParameterChangedSinceSeen(kStereo)) return;
@@ -166,7 +166,7 @@ void TWndGUI::OpenURL() {
 }
 
 void TWndGUI::ImgFrontClick(gui::TControl&) {
-  TProcessModule& module = Module();
+  TProcessModule& module = Module(__FILE__, __LINE__);
   // Ctrl as it was held at the click (the latest mouse event).
   if (ShiftState().Ctrl) module.SetParamsToDefault();
 }
