@@ -86,7 +86,9 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
       if (FGC) XFreeGC(FDisplay, FGC);
       if (FWindow) XDestroyWindow(FDisplay, FWindow);
     }
+    TX11ErrorTrap trap(FDisplay);
     XCloseDisplay(FDisplay);
+    trap.DisplayClosed();
     throw;
   }
   FForm.OnPopupMenu = [this](gui::TPopupMenu& menu, int x, int y) {

@@ -46,6 +46,11 @@ using WindowLifetimeTest = X11HostTest;
 
 enum class When { BeforeAnyPump, AfterPumping, DuringADrag, WithTheMenuOpen };
 
+std::string WhenName(const ::testing::TestParamInfo<When>& info) {
+  static const char* const names[] = {"BeforeAnyPump", "AfterPumping", "DuringADrag", "WithTheMenuOpen"};
+  return names[static_cast<int>(info.param)];
+}
+
 class ParentDestroyedTest : public X11HostTest, public ::testing::WithParamInterface<When> {};
 
 TEST_P(ParentDestroyedTest, ClosingAfterTheHostDestroyedItsWindowIsQuiet) {
@@ -85,7 +90,8 @@ TEST_P(ParentDestroyedTest, ClosingAfterTheHostDestroyedItsWindowIsQuiet) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ParentDestroyedTest,
                          ::testing::Values(When::BeforeAnyPump, When::AfterPumping, When::DuringADrag,
-                                           When::WithTheMenuOpen));
+                                           When::WithTheMenuOpen),
+                         WhenName);
 
 TEST_F(WindowLifetimeTest, ABadParentIsRefusedWithoutAnXErrorEscaping) {
   TTestForm f;

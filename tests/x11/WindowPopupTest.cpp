@@ -83,6 +83,11 @@ TEST_F(WindowPopupTest, RightClickOpensTheMenuWhereTheClickWasAndRunsTheItemChos
 
 enum class Dismissal { Escape, PressElsewhere, PressOnTheEditor };
 
+std::string DismissalName(const ::testing::TestParamInfo<Dismissal>& info) {
+  static const char* const names[] = {"Escape", "PressElsewhere", "PressOnTheEditor"};
+  return names[static_cast<int>(info.param)];
+}
+
 class MenuDismissalTest : public WindowPopupTest, public ::testing::WithParamInterface<Dismissal> {};
 
 TEST_P(MenuDismissalTest, ClosesWithoutRunningAnItem) {
@@ -116,7 +121,8 @@ TEST_P(MenuDismissalTest, ClosesWithoutRunningAnItem) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, MenuDismissalTest,
                          ::testing::Values(Dismissal::Escape, Dismissal::PressElsewhere,
-                                           Dismissal::PressOnTheEditor));
+                                           Dismissal::PressOnTheEditor),
+                         DismissalName);
 
 TEST_F(WindowPopupTest, TooltipAppearsAfterTheRestBelowThePointerAndGoesWhenItMoves) {
   const int x = f.label->Bounds().left + 10, y = f.label->Bounds().top + 5;
