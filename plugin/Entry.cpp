@@ -1,10 +1,9 @@
 // The plug-in's exported entry point and its composition root: the one
 // place that decides which module, and which editor, a host gets.
 //
-// The module library does not link the editor. When the editor library is
-// built, it links itself into the Grimlift target and defines
-// GRIMLIFT_WITH_EDITOR there (target_compile_definitions on Grimlift), and
-// provides CreateGrimliftEditor; the module then hands it to the host binding.
+// The module library does not link the editor: the editor library links
+// itself into the Grimlift target and defines GRIMLIFT_WITH_EDITOR there,
+// and the module then hands its factory to the host binding.
 #include "host/vst/VstEntries.h"
 #include "plugin/Process.h"
 
@@ -17,7 +16,9 @@ void __freeres() noexcept;
 __attribute__((destructor)) static void ReleaseRuntimeReserve() { __gnu_cxx::__freeres(); }
 
 #ifdef GRIMLIFT_WITH_EDITOR
-vsthost::TCustomEditorForm* CreateGrimliftEditor(vsthost::TVSTModule& Owner);
+namespace grimlift {
+vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner);
+}
 #endif
 
 namespace {
@@ -26,7 +27,7 @@ vsthost::TVSTModule* NewProcessModule() {
 #ifdef GRIMLIFT_WITH_EDITOR
   // Registered once, on the first creation (thread-safe static initialisation).
   [[maybe_unused]] static const bool registered =
-      (grimlift::TProcessModule::EditorFormClass = &CreateGrimliftEditor, true);
+      (grimlift::TProcessModule::EditorFormClass = &grimlift::CreateWndGUI, true);
 #endif
   return new grimlift::TProcessModule;
 }

@@ -1,5 +1,5 @@
 # Checks that a plug-in shared object exports only its two entry names and
-# needs nothing at run time beyond the C library, libm, zlib and the loader
+# needs nothing at run time beyond the C library, libm, zlib, X11 and the loader
 # (plus the sanitizer runtimes in a sanitizer build).
 #   cmake -DSO=<path> -DNM=<nm> -DREADELF=<readelf> [-DSANITIZED=ON] -P CheckSharedObject.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${SO} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
@@ -24,7 +24,7 @@ endif()
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 foreach(entry ${needed})
   string(REGEX REPLACE "Shared library: \\[(.+)\\]" "\\1" lib "${entry}")
-  if(lib MATCHES "^(libc|libm|libz)\\.so" OR lib MATCHES "^ld-linux")
+  if(lib MATCHES "^(libc|libm|libz|libX11|libXext)\\.so" OR lib MATCHES "^ld-linux")
     continue()
   endif()
   if(SANITIZED AND lib MATCHES "^lib(asan|ubsan|tsan|pthread|dl|rt)\\.so")

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,7 +165,7 @@ TEST_F(Dispatcher, PinProperties) {
   }
 }
 
-TEST_F(Dispatcher, EditorRectWithoutEditor) {
+TEST_F(Dispatcher, EditorRectFollowsTheEditor) {
   ERect* rect = nullptr;
   EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 0);
   ASSERT_NE(rect, nullptr);
@@ -171,9 +173,22 @@ TEST_F(Dispatcher, EditorRectWithoutEditor) {
   EXPECT_EQ(rect->left, 0);
   EXPECT_EQ(rect->bottom, 32);
   EXPECT_EQ(rect->right, 64);
-  // No editor class is built in yet: opening answers 0 and makes nothing.
-  int window = 0;
-  EXPECT_EQ(plugin->Dispatch(effEditOpen, 0, 0, &window), 0);
+  EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin->Dispatch(effEditOpen, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 0);
+
+  // With no display to open a window on, placing the editor fails; the
+  // editor exists all the same and the host is told so.
+  ::setenv("DISPLAY", ":-1", 1);
+  EXPECT_EQ(plugin->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{0x1234})), 1);
+  EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 294);
+  EXPECT_EQ(rect->right, 222);
+  EXPECT_EQ(plugin->Dispatch(effEditIdle, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin->Dispatch(effEditClose, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin->Dispatch(effEditClose, 0, 0, nullptr), 0);
   EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 0);
 }
 
