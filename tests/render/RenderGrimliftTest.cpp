@@ -2,7 +2,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "RenderTestSupport.h"
+#include "editor/EditorSnapshot.h"
+#include "host/image/PngImage.h"
 
 namespace rendertest {
 namespace {
@@ -80,6 +85,33 @@ TEST_F(RenderGrimlift, ParametersInTheirOwnUnits) {
     worst = std::max(worst, std::fabs(loud.samples[i] - 10.0 * quiet.samples[i]));
   }
   EXPECT_LT(worst, 1e-4);
+}
+
+TEST_F(RenderGrimlift, EditorPictureIsTheEditorDrawnForTheValuesSet) {
+  const RunResult r = folder_.run({"-p", kPlugin, "--editor-png", "pedal.png", "--set", "Tone=7", "--set",
+                                   "Input=105", "--set", "Bypass=1", "--set", "Stereo=1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream file(folder_.work() / "pedal.png", std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+  const gui::TBitmap picture = image::DecodePng(bytes);
+  const gui::TBitmap expected = grimlift::RenderEditor(grimlift::TEditorParameters{105.0f, 0.0f, 1.0f, 7.0f, 1.0f});
+  ASSERT_EQ(picture.Width(), 222);
+  ASSERT_EQ(picture.Height(), 294);
+  int differing = 0;
+  for (int y = 0; y < 294; ++y) {
+    for (int x = 0; x < 222; ++x) {
+      const gui::TColor a = picture.Pixel(x, y), b = expected.Pixel(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RenderGrimlift, EditorPictureNeedsGrimlift) {
+  const RunResult r = folder_.run({"-p", FIXTURE_GAIN, "--editor-png", "pedal.png"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("is not Grimlift"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_.work() / "pedal.png"));
 }
 
 }  // namespace

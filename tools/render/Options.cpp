@@ -70,6 +70,9 @@ Options parseOptions(int argc, char** argv) {
     } else if (arg == "-p" || arg == "--plugin") {
       o.plugin = value();
       if (o.plugin.empty()) throw UsageError(arg + " needs a file name");
+    } else if (arg == "--editor-png") {
+      o.editorPng = value();
+      if (o.editorPng.empty()) throw UsageError(arg + " needs a file name");
     } else if (arg == "--set") {
       o.parameters.push_back(parseParameterRequest(value(), false));
     } else if (arg == "--set-normalized") {
@@ -121,6 +124,8 @@ Options:
       --float               write a 32-bit float WAV whatever the input
       --info                show the plug-in as a host's scanner sees it:
                             identity, pins, capabilities, parameters; then stop
+      --editor-png FILE     draw Grimlift's editor, with the parameters as set,
+                            into a PNG file instead of rendering audio
   -h, --help                show this text
       --version             show the version
 
@@ -136,6 +141,7 @@ Examples:
   grimlift-render di.flac -o loud.flac --set Input=120 --set Stereo=1
   grimlift-render song.aiff --float --precision 64 --set-normalized 3=0.75
   grimlift-render --info --plugin ~/.vst/Other.so
+  grimlift-render --editor-png pedal.png --set Tone=7 --set Bypass=1
 )";
 }
 

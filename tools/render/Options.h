@@ -12,6 +12,7 @@ struct Options {
   std::string input;       // empty: render the built-in demo
   std::string output;      // empty: the default name
   std::string plugin;      // empty: the default plug-in
+  std::string editorPng;   // non-empty: draw the editor into this PNG instead of rendering audio
   std::vector<ParameterRequest> parameters;  // in command-line order
   int precision = 32;
   int blockSize = 512;

@@ -10,6 +10,7 @@
 
 #include "tools/render/AudioFile.h"
 #include "tools/render/DemoPhrase.h"
+#include "tools/render/EditorPicture.h"
 #include "tools/render/Options.h"
 #include "tools/render/ParameterSetting.h"
 #include "tools/render/PluginHost.h"
@@ -156,6 +157,15 @@ int run(const Options& o) {
     plugin.configure(kDemoSampleRate, o.blockSize, false);
     applyAll(plugin, o);
     printPluginInfo(plugin, std::cout);
+    return 0;
+  }
+  if (!o.editorPng.empty()) {
+    if (!o.input.empty()) throw UsageError("--editor-png draws a picture; it takes no input file");
+    PluginHost plugin(o.plugin.empty() ? defaultPlugin() : o.plugin);
+    plugin.configure(kDemoSampleRate, o.blockSize, false);
+    applyAll(plugin, o);
+    writeEditorPng(plugin, o.editorPng);
+    std::cout << "wrote " << absolute(o.editorPng) << "\n";
     return 0;
   }
   return o.input.empty() ? renderDemo(o) : renderInput(o);
