@@ -91,6 +91,10 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
     trap.DisplayClosed();
     throw;
   }
+  // The window answers the form's two requests while it lives; they are
+  // carried out in Pump, inside its error trap.
+  FFormPopupMenu = std::move(FForm.OnPopupMenu);
+  FFormTooltip = std::move(FForm.OnTooltip);
   FForm.OnPopupMenu = [this](gui::TPopupMenu& menu, int x, int y) {
     FMenuRequest = TMenuRequest{&menu, x, y};
   };
@@ -98,8 +102,8 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
 }
 
 TX11Window::~TX11Window() {
-  FForm.OnPopupMenu = nullptr;
-  FForm.OnTooltip = nullptr;
+  FForm.OnPopupMenu = std::move(FFormPopupMenu);
+  FForm.OnTooltip = std::move(FFormTooltip);
   {
     TX11ErrorTrap trap(FDisplay);
     CloseMenu();

@@ -37,6 +37,8 @@ class TX11Window : public window::TPlatformWindow {
   // Window id) at 0, 0 with the form's size, maps it and presents the
   // form. allowSharedMemory false forces plain XPutImage. Throws
   // std::runtime_error when there is no display or parent is no window.
+  // The form must outlive the window; while the window lives it handles
+  // the form's OnPopupMenu and OnTooltip, and gives them back at the end.
   TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedMemory = true);
   ~TX11Window() override;
   TX11Window(const TX11Window&) = delete;
@@ -99,6 +101,9 @@ class TX11Window : public window::TPlatformWindow {
   TMenu FMenu;
   std::optional<TMenuRequest> FMenuRequest;
   std::unique_ptr<TX11Popup> FTooltip;
+  // The form's own handlers of the two requests, given back on closing.
+  decltype(gui::TForm::OnPopupMenu) FFormPopupMenu;
+  decltype(gui::TForm::OnTooltip) FFormTooltip;
   std::optional<gui::TTooltipState> FTooltipRequest;
 };
 
