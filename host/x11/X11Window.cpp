@@ -183,8 +183,10 @@ void TX11Window::WindowEvent(XEvent& ev) {
       break;
     case ButtonPress: {
       const XButtonEvent& b = ev.xbutton;
+      FSwallowed &= ~MaskOf(b.button);  // a new press: that release went elsewhere
       if (FMenu.Popup) {  // the menu could not grab the pointer: close it
         CloseMenu();
+        FSwallowed |= MaskOf(b.button);
         break;
       }
       const uint64_t t = FClock.Stamp(b.time);
@@ -203,6 +205,10 @@ void TX11Window::WindowEvent(XEvent& ev) {
       const XButtonEvent& b = ev.xbutton;
       const gui::TMouseButton button = ButtonOf(b.button);
       if (button == gui::TMouseButton::mbNone) break;
+      if (FSwallowed & MaskOf(b.button)) {  // the press closed a menu: no click
+        FSwallowed &= ~MaskOf(b.button);
+        break;
+      }
       const uint64_t t = FClock.Stamp(b.time);
       FForm.HandleInput(gui::TInputEvent::MouseUp(button, b.x, b.y, ShiftOf(b.state), t));
       if ((b.state & kButtonMasks & ~MaskOf(b.button)) == 0) EndGrab();
@@ -365,7 +371,12 @@ void TX11Window::MenuEvent(const XEvent& ev) {
       break;
     }
     case ButtonPress:
-      if (!inside(ev.xbutton.x, ev.xbutton.y)) CloseMenu();
+      if (!inside(ev.xbutton.x, ev.xbutton.y)) {
+        // The press that closes the menu goes no further, nor does its
+        // release, which the editor may receive once the grab is gone.
+        CloseMenu();
+        FSwallowed |= MaskOf(ev.xbutton.button);
+      }
       break;
     case ButtonRelease: {
       if (ev.xbutton.button > Button3) break;

@@ -94,6 +94,7 @@ class TX11Window : public window::TPlatformWindow {
   TX11EventClock FClock;
   bool FGrabbed = false;
   unsigned long FGrabSerial = 0;  // request number of the grab
+  unsigned FSwallowed = 0;        // buttons whose release closes nothing but a menu
   bool FGone = false;
 
   const gui::TGlyphFont* FFormFont = nullptr;

@@ -81,10 +81,11 @@ TEST_F(WindowPopupTest, RightClickOpensTheMenuWhereTheClickWasAndRunsTheItemChos
   EXPECT_EQ(f.slider->Value(), f.slider->ValueAtColumn(f.slider->Bounds().left + 20));
 }
 
-enum class Dismissal { Escape, PressElsewhere, PressOnTheEditor };
+enum class Dismissal { Escape, PressElsewhere, PressOnTheEditor, RightClickOnTheSlider };
 
 std::string DismissalName(const ::testing::TestParamInfo<Dismissal>& info) {
-  static const char* const names[] = {"Escape", "PressElsewhere", "PressOnTheEditor"};
+  static const char* const names[] = {"Escape", "PressElsewhere", "PressOnTheEditor",
+                                      "RightClickOnTheSlider"};
   return names[static_cast<int>(info.param)];
 }
 
@@ -111,6 +112,12 @@ TEST_P(MenuDismissalTest, ClosesWithoutRunningAnItem) {
       MoveInWindow(f.dial->Bounds().left + 30, f.dial->Bounds().top + 30);
       Click(1);
       break;
+    case Dismissal::RightClickOnTheSlider:  // the closing click opens nothing anew
+      MoveInWindow(f.slider->Bounds().left + 5, f.slider->Bounds().top + 3);  // left of the menu
+      Button(3, true);
+      Settle(*w);  // the menu is gone before the release: the editor gets it
+      Button(3, false);
+      break;
   }
   Settle(*w);
   EXPECT_TRUE(Popups().empty());
@@ -121,7 +128,8 @@ TEST_P(MenuDismissalTest, ClosesWithoutRunningAnItem) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, MenuDismissalTest,
                          ::testing::Values(Dismissal::Escape, Dismissal::PressElsewhere,
-                                           Dismissal::PressOnTheEditor),
+                                           Dismissal::PressOnTheEditor,
+                                           Dismissal::RightClickOnTheSlider),
                          DismissalName);
 
 TEST_F(WindowPopupTest, TooltipAppearsAfterTheRestBelowThePointerAndGoesWhenItMoves) {
