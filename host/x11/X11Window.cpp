@@ -2,12 +2,10 @@
 
 #include <stdexcept>
 
-#include "host/gui/Tooltip.h"
 // The X headers come after the form's: they define macros (AnyButton) that
 // clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include "host/x11/X11ErrorTrap.h"
 #include "host/x11/X11Font.h"
@@ -31,15 +29,6 @@ gui::TMouseButton ButtonOf(unsigned int button) {
     case Button2: return gui::TMouseButton::mbMiddle;
     case Button3: return gui::TMouseButton::mbRight;
     default: return gui::TMouseButton::mbNone;
-  }
-}
-
-unsigned MaskOf(unsigned int button) {
-  switch (button) {
-    case Button1: return Button1Mask;
-    case Button2: return Button2Mask;
-    case Button3: return Button3Mask;
-    default: return 0;
   }
 }
 
@@ -123,6 +112,15 @@ TX11Window::~TX11Window() {
   }
 }
 
+unsigned TX11Window::ButtonMask(unsigned button) {
+  switch (button) {
+    case Button1: return Button1Mask;
+    case Button2: return Button2Mask;
+    case Button3: return Button3Mask;
+    default: return 0;
+  }
+}
+
 bool TX11Window::UsesSharedMemory() const { return FBuffer && FBuffer->UsesSharedMemory(); }
 Window TX11Window::MenuWindow() const { return FMenu.Popup ? FMenu.Popup->Id() : 0; }
 Window TX11Window::TooltipWindow() const { return FTooltip ? FTooltip->Id() : 0; }
@@ -183,10 +181,10 @@ void TX11Window::WindowEvent(XEvent& ev) {
       break;
     case ButtonPress: {
       const XButtonEvent& b = ev.xbutton;
-      FSwallowed &= ~MaskOf(b.button);  // a new press: that release went elsewhere
+      FSwallowed &= ~ButtonMask(b.button);  // a new press: that release went elsewhere
       if (FMenu.Popup) {  // the menu could not grab the pointer: close it
         CloseMenu();
-        FSwallowed |= MaskOf(b.button);
+        FSwallowed |= ButtonMask(b.button);
         break;
       }
       const uint64_t t = FClock.Stamp(b.time);
@@ -205,13 +203,13 @@ void TX11Window::WindowEvent(XEvent& ev) {
       const XButtonEvent& b = ev.xbutton;
       const gui::TMouseButton button = ButtonOf(b.button);
       if (button == gui::TMouseButton::mbNone) break;
-      if (FSwallowed & MaskOf(b.button)) {  // the press closed a menu: no click
-        FSwallowed &= ~MaskOf(b.button);
+      if (FSwallowed & ButtonMask(b.button)) {  // the press closed a menu: no click
+        FSwallowed &= ~ButtonMask(b.button);
         break;
       }
       const uint64_t t = FClock.Stamp(b.time);
       FForm.HandleInput(gui::TInputEvent::MouseUp(button, b.x, b.y, ShiftOf(b.state), t));
-      if ((b.state & kButtonMasks & ~MaskOf(b.button)) == 0) EndGrab();
+      if ((b.state & kButtonMasks & ~ButtonMask(b.button)) == 0) EndGrab();
       break;
     }
     case MotionNotify: {
@@ -307,93 +305,6 @@ bool TX11Window::ToRoot(int x, int y, int& rootX, int& rootY) {
   Window child = 0;
   return XTranslateCoordinates(FDisplay, FWindow, RootWindow(FDisplay, FScreen), x, y, &rootX,
                                &rootY, &child) != 0;
-}
-
-const gui::TGlyphFont* TX11Window::PopupFont() {
-  if (FFormFont) return FFormFont;
-  if (!FCoreFont) FCoreFont = std::make_unique<TX11CoreFont>(FDisplay, FScreen);
-  return FCoreFont->Valid() ? &FCoreFont->Font() : nullptr;
-}
-
-void TX11Window::ApplyTooltip() {
-  if (!FTooltipRequest) return;
-  const gui::TTooltipState tooltip = *FTooltipRequest;
-  FTooltipRequest.reset();
-  FTooltip.reset();
-  if (!tooltip.Visible || FGone || FMenu.Popup) return;
-  const gui::TGlyphFont* font = PopupFont();
-  int x = 0, y = 0;
-  if (!font || !ToRoot(tooltip.X, tooltip.Y, x, y)) return;
-  const gui::TTooltipView view(tooltip.Text, *font);
-  FTooltip = std::make_unique<TX11Popup>(FDisplay, FScreen, x, y, view.Render(), 0);
-}
-
-void TX11Window::OpenMenu(const TMenuRequest& request) {
-  CloseMenu();
-  FTooltip.reset();
-  const gui::TGlyphFont* font = PopupFont();
-  int x = 0, y = 0;
-  if (!font || request.Menu->Count() == 0 || !ToRoot(request.X, request.Y, x, y)) return;
-  FMenu.Menu = request.Menu;
-  FMenu.View = std::make_unique<gui::TPopupMenuView>(*request.Menu, *font);
-  FMenu.Highlighted = -1;
-  FMenu.Popup = std::make_unique<TX11Popup>(
-      FDisplay, FScreen, x, y, FMenu.View->Render(-1),
-      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask);
-  // All pointer events go to the menu, reported in its coordinates, so a
-  // press anywhere else can close it; the keyboard for Escape.
-  const Window id = FMenu.Popup->Id();
-  FMenu.PointerGrabbed = XGrabPointer(FDisplay, id, False,
-                                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  FMenu.KeyboardGrabbed =
-      XGrabKeyboard(FDisplay, id, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-}
-
-void TX11Window::CloseMenu() {
-  if (!FMenu.Popup) return;
-  if (FMenu.PointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
-  if (FMenu.KeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
-  FMenu = TMenu{};
-}
-
-void TX11Window::MenuEvent(const XEvent& ev) {
-  const gui::TSize size = FMenu.View->Size();
-  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < size.width && y < size.height; };
-  switch (ev.type) {
-    case Expose: FMenu.Popup->Redraw(); break;
-    case MotionNotify: {
-      const int item = FMenu.View->ItemAt(ev.xmotion.x, ev.xmotion.y);
-      if (item != FMenu.Highlighted) {
-        FMenu.Highlighted = item;
-        FMenu.Popup->Show(FMenu.View->Render(item));
-      }
-      break;
-    }
-    case ButtonPress:
-      if (!inside(ev.xbutton.x, ev.xbutton.y)) {
-        // The press that closes the menu goes no further, nor does its
-        // release, which the editor may receive once the grab is gone.
-        CloseMenu();
-        FSwallowed |= MaskOf(ev.xbutton.button);
-      }
-      break;
-    case ButtonRelease: {
-      if (ev.xbutton.button > Button3) break;
-      const int item = FMenu.View->ItemAt(ev.xbutton.x, ev.xbutton.y);
-      if (item < 0) break;
-      gui::TPopupMenu* menu = FMenu.Menu;
-      CloseMenu();
-      menu->ClickItem(item);
-      break;
-    }
-    case KeyPress: {
-      XKeyEvent key = ev.xkey;
-      if (XLookupKeysym(&key, 0) == XK_Escape) CloseMenu();
-      break;
-    }
-    default: break;
-  }
 }
 
 }  // namespace x11

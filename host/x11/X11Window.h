@@ -73,6 +73,8 @@ class TX11Window : public window::TPlatformWindow {
   void MenuEvent(const _XEvent& ev);
   void Present();
   gui::TShiftState ShiftOf(unsigned int state) const;
+  // The state mask of X button 1, 2 or 3; 0 for the others.
+  static unsigned ButtonMask(unsigned button);
   void StartGrab(unsigned long time);
   void EndGrab();
   void LoseWindow();
