@@ -156,10 +156,13 @@ TEST_F(WindowInputTest, NoClickIsLostBetweenTwoPumps) {
   MoveInWindow(CX(*f.toggle), CY(*f.toggle));
   Settle(*w);
   // Seven left and two right presses, all before the next pump: each press
-  // steps the switch, also the second press of a double click.
+  // steps the switch, also the second press of a double click. The middle
+  // button is neither of them.
   for (int i = 0; i < 7; ++i) Click(1);
+  Click(2);
   Click(3);
   Click(3);
+  Click(2);
   std::this_thread::sleep_for(kSlowHostPeriod);
   w->Pump();
   Settle(*w);
