@@ -1,8 +1,8 @@
 #include "editor/InputLevelCaption.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "host/gui/RoundHalfEven.h"
@@ -19,9 +19,11 @@ std::string GeneralFixed(double x, std::string_view separator) {
   if (x == 0.0) return "0";  // also for -0
   if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
   // d.dddddddddddddde+XX: the 15 significant digits and the decimal exponent.
+  // to_chars ignores the locale, so the only separator is the one added below.
   char text[40];
-  std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, x);
-  std::string_view all(text);
+  const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific,
+                                     kSignificantDigits - 1);
+  std::string_view all(text, static_cast<std::size_t>(written.ptr - text));
   const bool negative = all.front() == '-';
   if (negative) all.remove_prefix(1);
   const std::size_t e = all.find('e');

@@ -1,8 +1,8 @@
 #include "host/vst/HostText.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace vsthost {
@@ -29,11 +29,14 @@ std::string FormatParameterValue(double Value, int Digits, char Separator) {
     rounded = std::nearbyint(Value * scale) / scale;  // ties to even
   }
   rounded += 0.0;  // a negative zero is shown as 0
+  // General format with at most Digits significant digits; to_chars ignores
+  // the locale, so the only separator is the one asked for.
   char text[64];
-  std::snprintf(text, sizeof text, "%.*G", Digits, rounded);
-  std::string result(text);
+  const auto written = std::to_chars(text, text + sizeof text, rounded, std::chars_format::general, Digits);
+  std::string result(text, static_cast<std::size_t>(written.ptr - text));
   for (char& ch : result) {
     if (ch == '.') ch = Separator;
+    if (ch == 'e') ch = 'E';
   }
   return result;
 }
