@@ -1,6 +1,7 @@
 #include "tools/artgen/Canvas.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,37 @@ TSurface NewMask(int width, int height) {
 }
 
 TContext NewContext(const TSurface& s) { return TContext(cairo_create(s.get())); }
+
+namespace {
+
+// cairo stores premultiplied 0xAARRGGBB words; a bitmap holds straight alpha.
+uint8_t Unpremultiply(uint32_t c, uint32_t a) {
+  const uint32_t v = (c * 255 + a / 2) / a;
+  return static_cast<uint8_t>(v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+gui::TBitmap ToBitmap(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  gui::TBitmap bitmap(w, h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    gui::TColor* out = bitmap.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      if (a == 0) continue;  // the bitmap starts fully clear
+      out[x] = {Unpremultiply((p >> 16) & 0xff, a), Unpremultiply((p >> 8) & 0xff, a),
+                Unpremultiply(p & 0xff, a), static_cast<uint8_t>(a)};
+    }
+  }
+  return bitmap;
+}
 
 namespace {
 

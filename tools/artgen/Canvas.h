@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "host/gui/Bitmap.h"
+
 namespace artgen {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -23,6 +25,9 @@ TSurface NewImage(int width, int height);
 // A cleared 8-bit alpha surface.
 TSurface NewMask(int width, int height);
 TContext NewContext(const TSurface& s);
+
+// The pixels of an ARGB32 surface, un-premultiplied to straight RGBA.
+gui::TBitmap ToBitmap(cairo_surface_t* surface);
 
 // Blurs an A8 surface in place with three box passes of the given radius
 // along each axis (close to a Gaussian of sigma ~ radius).

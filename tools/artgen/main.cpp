@@ -2,10 +2,30 @@
 // when asked, the assembled editor into PREVIEW.png.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "host/image/PngImage.h"
 #include "tools/artgen/Drawings.h"
-#include "tools/artgen/PngWriter.h"
 #include "tools/artgen/PrintedText.h"
+
+namespace {
+
+// Writes the surface as an 8-bit RGBA PNG; false when it cannot be encoded
+// or the file cannot be written.
+bool WritePng(cairo_surface_t* surface, const std::string& path) {
+  std::vector<unsigned char> png;
+  try {
+    png = image::EncodePng(artgen::ToBitmap(surface));
+  } catch (const image::EPngError&) {
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace artgen;
