@@ -4,14 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "editor/art/Artwork.h"
-#include "tests/art/PngRead.h"
+#include "host/image/PngImage.h"
 
 namespace {
 
-using arttest::TImage;
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::span<const unsigned char> Bytes(art::TBlob blob) { return {blob.data, blob.size}; }
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 struct TArtCase {
   const char* file;
@@ -33,7 +47,7 @@ class ArtworkFile : public testing::TestWithParam<TArtCase> {};
 
 TEST_P(ArtworkFile, EmbeddedBytesEqualTheCommittedFile) {
   const TArtCase& c = GetParam();
-  const auto file = arttest::ReadFileBytes(std::string(GRIMLIFT_ART_DIR) + "/" + c.file);
+  const auto file = ReadFileBytes(std::string(GRIMLIFT_ART_DIR) + "/" + c.file);
   const art::TBlob blob = c.blob();
   ASSERT_FALSE(file.empty()) << c.file;
   ASSERT_EQ(blob.size, file.size());
@@ -42,32 +56,37 @@ TEST_P(ArtworkFile, EmbeddedBytesEqualTheCommittedFile) {
 
 TEST_P(ArtworkFile, IsEightBitRgbaOfTheRightSize) {
   const TArtCase& c = GetParam();
-  TImage img;
-  ASSERT_TRUE(arttest::ReadPng(c.blob().data, c.blob().size, img));
-  EXPECT_EQ(img.colourType, 6);
-  EXPECT_EQ(img.bitDepth, 8);
-  EXPECT_EQ(img.interlace, 0);
-  EXPECT_EQ(img.width, c.width);
-  EXPECT_EQ(img.height, c.height);
-  EXPECT_EQ(img.height % c.frames, 0);
+  const std::span<const unsigned char> png = Bytes(c.blob());
+  // The header's fields, straight from the bytes of the IHDR chunk, which
+  // follows the 8-byte signature.
+  ASSERT_GE(png.size(), 33u);
+  EXPECT_EQ(png[25], 6);  // colour type: RGBA
+  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[28], 0);  // no interlace
+  EXPECT_EQ(BigEndian32(&png[16]), static_cast<uint32_t>(c.width));
+  EXPECT_EQ(BigEndian32(&png[20]), static_cast<uint32_t>(c.height));
+  const gui::TBitmap img = image::DecodePng(png);
+  EXPECT_EQ(img.Width(), c.width);
+  EXPECT_EQ(img.Height(), c.height);
+  EXPECT_EQ(img.Height() % c.frames, 0);
 }
 
 TEST_P(ArtworkFile, OpaqueOrClearAtEveryFrameCorner) {
   const TArtCase& c = GetParam();
-  TImage img;
-  ASSERT_TRUE(arttest::ReadPng(c.blob().data, c.blob().size, img));
+  const gui::TBitmap img = image::DecodePng(Bytes(c.blob()));
   if (c.opaque) {
-    for (size_t i = 3; i < img.rgba.size(); i += 4) ASSERT_EQ(img.rgba[i], 255) << "pixel " << i / 4;
+    for (int y = 0; y < img.Height(); ++y)
+      for (int x = 0; x < img.Width(); ++x) ASSERT_EQ(img.Pixel(x, y).a, 255) << "pixel " << x << "," << y;
     return;
   }
-  const int fh = img.height / c.frames;
+  const int fh = img.Height() / c.frames;
   for (int f = 0; f < c.frames; ++f) {
     // A 3 x 3 patch in each corner of each frame is fully clear.
     for (int cy : {0, fh - 3})
-      for (int cx : {0, img.width - 3})
+      for (int cx : {0, img.Width() - 3})
         for (int y = 0; y < 3; ++y)
           for (int x = 0; x < 3; ++x)
-            ASSERT_EQ(img.At(cx + x, f * fh + cy + y)[3], 0) << c.file << " frame " << f;
+            ASSERT_EQ(img.Pixel(cx + x, f * fh + cy + y).a, 0) << c.file << " frame " << f;
   }
 }
 
