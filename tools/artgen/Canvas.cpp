@@ -17,6 +17,22 @@ TSurface NewMask(int width, int height) {
 
 TContext NewContext(const TSurface& s) { return TContext(cairo_create(s.get())); }
 
+TSurface DrawStrip(int width, int frameHeight, int frames,
+                   const std::function<void(cairo_t*, int)>& drawFrame) {
+  TSurface strip = NewImage(width, frameHeight * frames);
+  TContext c = NewContext(strip);
+  for (int i = 0; i < frames; ++i) {
+    TSurface frame = NewImage(width, frameHeight);
+    {
+      TContext fc = NewContext(frame);
+      drawFrame(fc.get(), i);
+    }
+    cairo_set_source_surface(c.get(), frame.get(), 0, i * frameHeight);
+    cairo_paint(c.get());
+  }
+  return strip;
+}
+
 namespace {
 
 // cairo stores premultiplied 0xAARRGGBB words; a bitmap holds straight alpha.

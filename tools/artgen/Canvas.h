@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 
 #include "host/gui/Bitmap.h"
@@ -25,6 +26,11 @@ TSurface NewImage(int width, int height);
 // A cleared 8-bit alpha surface.
 TSurface NewMask(int width, int height);
 TContext NewContext(const TSurface& s);
+
+// A strip of `frames` pictures of width x frameHeight, top to bottom: frame
+// i is drawn by drawFrame(cr, i) on a surface of its own, then put in place.
+TSurface DrawStrip(int width, int frameHeight, int frames,
+                   const std::function<void(cairo_t*, int)>& drawFrame);
 
 // The pixels of an ARGB32 surface, un-premultiplied to straight RGBA.
 gui::TBitmap ToBitmap(cairo_surface_t* surface);

@@ -86,22 +86,7 @@ void DrawFrame(cairo_t* cr, bool pressed) {
 }  // namespace
 
 TSurface DrawButtonStrip() {
-  TSurface s = NewImage(kButtonFrame, 2 * kButtonFrame);
-  TContext c = NewContext(s);
-  for (int i = 0; i < 2; ++i) {
-    cairo_save(c.get());
-    cairo_rectangle(c.get(), 0, i * kButtonFrame, kButtonFrame, kButtonFrame);
-    cairo_clip(c.get());
-    TSurface frame = NewImage(kButtonFrame, kButtonFrame);
-    {
-      TContext fc = NewContext(frame);
-      DrawFrame(fc.get(), i == 1);
-    }
-    cairo_set_source_surface(c.get(), frame.get(), 0, i * kButtonFrame);
-    cairo_paint(c.get());
-    cairo_restore(c.get());
-  }
-  return s;
+  return DrawStrip(kButtonFrame, kButtonFrame, 2, [](cairo_t* cr, int i) { DrawFrame(cr, i == 1); });
 }
 
 }  // namespace artgen

@@ -138,18 +138,8 @@ void DrawFrame(cairo_t* cr, double angle) {
 }  // namespace
 
 TSurface DrawKnobStrip() {
-  TSurface s = NewImage(kKnobFrame, kKnobFrame * kKnobFrames);
-  for (int i = 0; i < kKnobFrames; ++i) {
-    TSurface frame = NewImage(kKnobFrame, kKnobFrame);
-    {
-      TContext fc = NewContext(frame);
-      DrawFrame(fc.get(), KnobAngleDegrees(i));
-    }
-    TContext c = NewContext(s);
-    cairo_set_source_surface(c.get(), frame.get(), 0, kKnobFrame * i);
-    cairo_paint(c.get());
-  }
-  return s;
+  return DrawStrip(kKnobFrame, kKnobFrame, kKnobFrames,
+                   [](cairo_t* cr, int i) { DrawFrame(cr, KnobAngleDegrees(i)); });
 }
 
 }  // namespace artgen

@@ -86,18 +86,7 @@ void DrawFrame(cairo_t* cr, bool down) {
 }  // namespace
 
 TSurface DrawSwitchStrip() {
-  TSurface s = NewImage(kSwitchFrame, 2 * kSwitchFrame);
-  TContext c = NewContext(s);
-  for (int i = 0; i < 2; ++i) {
-    TSurface frame = NewImage(kSwitchFrame, kSwitchFrame);
-    {
-      TContext fc = NewContext(frame);
-      DrawFrame(fc.get(), i == 1);
-    }
-    cairo_set_source_surface(c.get(), frame.get(), 0, i * kSwitchFrame);
-    cairo_paint(c.get());
-  }
-  return s;
+  return DrawStrip(kSwitchFrame, kSwitchFrame, 2, [](cairo_t* cr, int i) { DrawFrame(cr, i == 1); });
 }
 
 }  // namespace artgen
