@@ -180,7 +180,10 @@ std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
 
 std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
   if ((FEffect.flags & effFlagsHasEditor) == 0 || ParentWindow == nullptr) return 0;
-  if (FEditorFormClass == nullptr || EditorForm() != nullptr) return EditorForm() != nullptr ? 1 : 0;
+  // A host that opens again without closing gets a fresh editor in the
+  // window it names now; the old one, and its window, go first.
+  DestroyEditor();
+  if (FEditorFormClass == nullptr) return 0;
   TCustomEditorForm* form = FEditorFormClass(*this);
   if (form == nullptr) return 0;
   FEditorForm.store(form, std::memory_order_release);
