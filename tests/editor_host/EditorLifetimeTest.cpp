@@ -232,6 +232,7 @@ TEST_F(EditorLifetimeTest, TwoHundredOpeningsLeaveNothingBehind) {
 
 TEST_F(EditorLifetimeTest, TwoInstancesWithEditorsOpenKeepToThemselves) {
   const Window second = SecondHostWindow();
+  const int fds = OpenFileDescriptors();
   auto other = NewInstance();
   ASSERT_NE(other->Effect(), nullptr);
   TIdlePump otherPump(*other);
@@ -273,6 +274,7 @@ TEST_F(EditorLifetimeTest, TwoInstancesWithEditorsOpenKeepToThemselves) {
   EXPECT_EQ(EditorDifferences({0.0f, 40.0f, 1.0f, 0.0f, 1.0f}, kEditorRect, second), 0);
   EXPECT_EQ(other->Close(), 1);
   EXPECT_TRUE(Children(second).empty());
+  EXPECT_EQ(OpenFileDescriptors(), fds);
 }
 
 }  // namespace
