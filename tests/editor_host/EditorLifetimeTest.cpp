@@ -94,6 +94,12 @@ TEST_F(EditorLifetimeTest, OpeningAgainWithoutACloseReplacesTheEditor) {
   Settle();
   EXPECT_EQ(TakeAutomation(), (std::vector<TAutomation>{{kBypass, 1.0f}}));
   EXPECT_EQ(EditorDifferences({0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, kEditorRect, second), 0);
+  // Again into the same window: still one editor there.
+  EXPECT_EQ(OpenEditor(second), 1);
+  Settle();
+  EXPECT_EQ(Children(second).size(), 1u);
+  EXPECT_EQ(EditorDifferences({0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, kEditorRect, second), 0);
+  EXPECT_EQ(OpenFileDescriptors(), fds);
   EXPECT_EQ(CurrentHandler(), hostHandler);
 }
 
