@@ -99,10 +99,8 @@ void TProcessModule::VSTModuleCreate(TVSTModule&) {
 
 void TProcessModule::VSTModuleClose(TVSTModule&) {
   for (std::size_t c = 0; c < 2; ++c) {
-    std::unique_ptr<dsp::TBasicHighpassFilter> highPass = std::move(FHighPass[c]);
-    highPass.reset();
-    std::unique_ptr<dsp::TBasicPeakFilter> tone = std::move(FTone[c]);
-    tone.reset();
+    FHighPass[c].reset();
+    FTone[c].reset();
   }
 }
 
