@@ -18,7 +18,10 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DGRIMLIFT_SANITIZE=address,undefined
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: the plug-in's statically linked C++ runtime
+# keeps dynamic thread-local blocks that this LeakSanitizer misreads at exit
+# (its scan of them crashes); heap leaks are still found.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE no-asan
 
 echo "== ThreadSanitizer (concurrency tests)"

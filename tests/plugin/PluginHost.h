@@ -83,9 +83,8 @@ class TPluginLibrary {
 
  private:
   TPluginLibrary() {
-    // Kept mapped until the process ends: the C++ runtime linked into the
-    // plug-in keeps a small emergency exception pool that would otherwise
-    // show up as a leak once the library is gone.
+    // Unloaded at exit, as a host unloads it; the leak check then also
+    // covers what the library gives back when it goes.
     FHandle = dlopen(GRIMLIFT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
       FError = dlerror();
