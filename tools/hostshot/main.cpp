@@ -18,7 +18,7 @@
 
 #include "host/image/PngImage.h"
 #include "tools/hostshot/HostFrame.h"
-#include "tools/hostshot/PluginLoader.h"
+#include "tools/render/PluginHost.h"
 
 namespace {
 
@@ -63,35 +63,35 @@ TOptions Parse(int argc, char** argv) {
   return options;
 }
 
-void IdleLikeAHost(const hostshot::TPluginLoader& plugin, int times) {
+void IdleLikeAHost(const render::PluginHost& plugin, int times) {
   for (int i = 0; i < times; ++i) {
-    plugin.Dispatch(vst2::effEditIdle);
+    plugin.dispatch(vst2::effEditIdle);
     std::this_thread::sleep_for(std::chrono::milliseconds(66));  // 15 times a second
   }
 }
 
 int Run(const TOptions& options) {
-  hostshot::TPluginLoader plugin(options.Plugin);
+  render::PluginHost plugin(options.Plugin);
   for (const auto& [index, value] : options.Settings) {
-    if (index < 0 || index >= plugin.NumParams()) throw std::runtime_error("no parameter " + std::to_string(index));
-    plugin.SetParameter(index, value);
+    if (index < 0 || index >= plugin.numParams()) throw std::runtime_error("no parameter " + std::to_string(index));
+    plugin.setParameter(index, value);
   }
   // Hosts ask for the size first; before the editor exists the answer is
   // a placeholder, and the real size comes once it is open.
   vst2::ERect* rect = nullptr;
-  plugin.Dispatch(vst2::effEditGetRect, 0, 0, &rect);
+  plugin.dispatch(vst2::effEditGetRect, 0, 0, &rect);
   const auto width = [&] { return rect ? rect->right - rect->left : 64; };
   const auto height = [&] { return rect ? rect->bottom - rect->top : 32; };
-  hostshot::THostFrame frame(plugin.Text(vst2::effGetEffectName), width(), height());
-  if (plugin.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(frame.Container())) == 0)
+  hostshot::THostFrame frame(plugin.text(vst2::effGetEffectName), width(), height());
+  if (plugin.dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(frame.Container())) == 0)
     throw std::runtime_error("the plug-in opened no editor");
-  if (plugin.Dispatch(vst2::effEditGetRect, 0, 0, &rect) == 1) frame.Resize(width(), height());
+  if (plugin.dispatch(vst2::effEditGetRect, 0, 0, &rect) == 1) frame.Resize(width(), height());
   frame.Show();
   IdleLikeAHost(plugin, 8);
   frame.Redraw();
   IdleLikeAHost(plugin, 2);
   const std::vector<unsigned char> png = image::EncodePng(frame.ReadBack());
-  plugin.Dispatch(vst2::effEditClose);
+  plugin.dispatch(vst2::effEditClose);
 
   std::ofstream out(options.Output, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
