@@ -1,6 +1,5 @@
 #include "tests/editor_host/EditorHost.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,29 +47,6 @@ void PrintTo(const TAutomation& a, std::ostream* os) { *os << "{" << a.Index << 
 float SliderValueAt(int X) {
   const double q = static_cast<double>(X - kSliderLeft) / (kSliderWidth - 1);
   return static_cast<float>(std::clamp(-200.0 + q * 400.0, -200.0, 200.0));
-}
-
-int OpenFileDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-int SharedSegments() {
-  std::ifstream in("/proc/sysvipc/shm");
-  std::string line;
-  std::getline(in, line);  // heading
-  int n = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    long key = 0, id = 0, perms = 0, size = 0, creator = 0;
-    fields >> key >> id >> perms >> size >> creator;
-    if (creator == getpid()) ++n;
-  }
-  return n;
 }
 
 // --- the fixture ------------------------------------------------------------------

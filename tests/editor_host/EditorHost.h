@@ -16,6 +16,7 @@
 #include "editor/EditorSnapshot.h"
 #include "host/window/PlatformWindow.h"
 #include "tests/plugin/PluginHost.h"
+#include "tests/x11/ProcessResources.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace editor_host_test {
@@ -109,8 +110,7 @@ class EditorHostTest : public x11::test::X11HostTest {
 
 inline constexpr TEditorParameters kDefaults{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
-// Open file descriptors and this process's shared memory segments.
-int OpenFileDescriptors();
-int SharedSegments();
+using x11::test::OpenFileDescriptors;
+using x11::test::SharedSegments;
 
 }  // namespace editor_host_test

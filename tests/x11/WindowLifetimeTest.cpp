@@ -2,7 +2,6 @@
 // editor, a bad parent id, many openings and closings, two editors at once.
 // No X error may reach the host, nothing may leak, and no event may be
 // handled once the window is gone.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,35 +11,12 @@
 
 #include "host/gui/Form.h"
 #include "host/x11/X11Window.h"
+#include "tests/x11/ProcessResources.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace x11::test {
 namespace {
-
-int OpenFileDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-// Shared memory segments this process created that still exist.
-int SharedSegments() {
-  std::ifstream in("/proc/sysvipc/shm");
-  std::string line;
-  std::getline(in, line);  // heading
-  int n = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    long key = 0, id = 0, perms = 0, size = 0, creator = 0;
-    fields >> key >> id >> perms >> size >> creator;
-    if (creator == getpid()) ++n;
-  }
-  return n;
-}
 
 using WindowLifetimeTest = X11HostTest;
 
