@@ -163,6 +163,15 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
   bool TryReadCoefficients(TBiquadCoefficients& Out) const noexcept {
     return FPublished.TryRead(Out);
   }
+  // Holds back publication while several settings change as one (the
+  // tone control sets gain and bandwidth together): a reader keeps the set
+  // from before until the hold ends, then gets the last one computed.
+  // Holds nest; the writer's thread only.
+  void HoldPublication() noexcept { ++FPublicationHolds; }
+  void ReleasePublication() noexcept {
+    if (FPublicationHolds > 0 && --FPublicationHolds == 0) PublishCoefficients();
+  }
+
   TBiquadState& State() noexcept { return FState; }
   const TBiquadState& State() const noexcept { return FState; }
   std::size_t SavedStateCount() const noexcept { return FStateStack.size(); }
@@ -172,7 +181,9 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
   void CompleteConstruction();
   std::uint32_t GetOrder() const override;
   void UpdateCoefficients() override;
-  void PublishCoefficients() noexcept { FPublished.Publish(FCoefficients); }
+  void PublishCoefficients() noexcept {
+    if (FPublicationHolds == 0) FPublished.Publish(FCoefficients);
+  }
   void AssignTo(TPersistent& Dest) const override;
 
   TBiquadCoefficients FCoefficients{};  // b0, b1, b2 and a1, a2
@@ -181,6 +192,7 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
 
  private:
   TCoefficientPublisher FPublished;
+  int FPublicationHolds = 0;
 };
 
 // The same core with its design parameters meant to be stored with a preset.

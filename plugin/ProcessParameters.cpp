@@ -50,11 +50,17 @@ void TProcessModule::ParamToneChange(TVSTModule&, std::int32_t, float& Value) {
   const double v = Value;
   // Boost and cut scale differently; the product is formed first.
   const double gain = v > 0.0 ? (v * 11.42) / 15.0 : (v * 13.35) / 15.0;
+  const double bandWidth = (v * 0.1) / 15.0 + 3.6;
+  // The audio thread hears gain and bandwidth change together, never the
+  // set with the new gain and the old bandwidth in between.
+  for (auto& tone : FTone)
+    if (tone) tone->HoldPublication();
   if (FTone[0]) FTone[0]->SetGain(gain);
   if (FTone[1]) FTone[1]->SetGain(gain);
-  const double bandWidth = (v * 0.1) / 15.0 + 3.6;
   if (FTone[0]) FTone[0]->SetBandWidth(bandWidth);
   if (FTone[1]) FTone[1]->SetBandWidth(bandWidth);
+  for (auto& tone : FTone)
+    if (tone) tone->ReleasePublication();
   if (IProcessEditor* editor = Editor()) editor->UpdateTone();
 }
 

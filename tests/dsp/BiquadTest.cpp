@@ -166,3 +166,43 @@ TEST(Biquad, NumeratorEqualToDenominatorPassesEverything) {
 
 }  // namespace
 }  // namespace dsp
+
+namespace dsp::test {
+namespace {
+
+TEST(BiquadPublication, HeldChangesReachTheReaderTogether) {
+  TBasicPeakFilter peak;
+  peak.SetFrequency(1700.0);
+  TBiquadCoefficients before{};
+  ASSERT_TRUE(peak.TryReadCoefficients(before));
+
+  peak.HoldPublication();
+  peak.HoldPublication();  // holds nest
+  peak.SetGain(6.0);
+  peak.SetBandWidth(3.7);
+  TBiquadCoefficients seen{};
+  ASSERT_TRUE(peak.TryReadCoefficients(seen));
+  EXPECT_EQ(seen.b0, before.b0);
+  EXPECT_EQ(seen.a2, before.a2);
+  peak.ReleasePublication();
+  ASSERT_TRUE(peak.TryReadCoefficients(seen));
+  EXPECT_EQ(seen.a2, before.a2);  // still held once
+
+  peak.ReleasePublication();
+  ASSERT_TRUE(peak.TryReadCoefficients(seen));
+  const TBiquadCoefficients now = peak.Coefficients();
+  EXPECT_EQ(seen.b0, now.b0);
+  EXPECT_EQ(seen.b1, now.b1);
+  EXPECT_EQ(seen.b2, now.b2);
+  EXPECT_EQ(seen.a1, now.a1);
+  EXPECT_EQ(seen.a2, now.a2);
+  EXPECT_NE(now.a2, before.a2);
+
+  peak.ReleasePublication();  // an unpaired release publishes nothing new and holds nothing
+  peak.SetGain(0.0);
+  ASSERT_TRUE(peak.TryReadCoefficients(seen));
+  EXPECT_EQ(seen.b0, peak.Coefficients().b0);
+}
+
+}  // namespace
+}  // namespace dsp::test
