@@ -195,6 +195,23 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
   int FPublicationHolds = 0;
 };
 
+// Holds a filter's publication for a scope (a null filter is skipped), so
+// that the hold ends even when a setter throws.
+class THeldPublication {
+ public:
+  explicit THeldPublication(TCustomBiquadIIRFilter* Filter) noexcept : FFilter(Filter) {
+    if (FFilter) FFilter->HoldPublication();
+  }
+  ~THeldPublication() {
+    if (FFilter) FFilter->ReleasePublication();
+  }
+  THeldPublication(const THeldPublication&) = delete;
+  THeldPublication& operator=(const THeldPublication&) = delete;
+
+ private:
+  TCustomBiquadIIRFilter* FFilter;
+};
+
 // The same core with its design parameters meant to be stored with a preset.
 class TBiquadIIRFilter : public TCustomBiquadIIRFilter {};
 

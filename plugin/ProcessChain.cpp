@@ -64,7 +64,12 @@ void TProcessModule::RefreshChainCoefficients() noexcept {
 template <typename TSample>
 void TProcessModule::ProcessChain(const TSample* const* Inputs, TSample* const* Outputs,
                                   std::int32_t SampleFrames) noexcept {
-  if (SampleFrames <= 0 || !FHighPass[0] || !FHighPass[1] || !FTone[0] || !FTone[1]) return;
+  if (SampleFrames <= 0) return;
+  if (!FHighPass[0] || !FHighPass[1] || !FTone[0] || !FTone[1]) {
+    // A module whose creation failed part-way plays silence, not stale data.
+    for (std::int32_t c = 0; c < 2; ++c) std::fill_n(Outputs[c], SampleFrames, TSample{0});
+    return;
+  }
   const bool stereo = FStereo.load(std::memory_order_relaxed);
   RefreshChainCoefficients();
   const TChainCoefficients& k = FChainCoefficients;

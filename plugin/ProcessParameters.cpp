@@ -6,6 +6,8 @@
 
 namespace grimlift {
 
+using dsp::THeldPublication;
+
 using vsthost::TVSTModule;
 
 namespace {
@@ -53,14 +55,13 @@ void TProcessModule::ParamToneChange(TVSTModule&, std::int32_t, float& Value) {
   const double bandWidth = (v * 0.1) / 15.0 + 3.6;
   // The audio thread hears gain and bandwidth change together, never the
   // set with the new gain and the old bandwidth in between.
-  for (auto& tone : FTone)
-    if (tone) tone->HoldPublication();
-  if (FTone[0]) FTone[0]->SetGain(gain);
-  if (FTone[1]) FTone[1]->SetGain(gain);
-  if (FTone[0]) FTone[0]->SetBandWidth(bandWidth);
-  if (FTone[1]) FTone[1]->SetBandWidth(bandWidth);
-  for (auto& tone : FTone)
-    if (tone) tone->ReleasePublication();
+  {
+    const THeldPublication hold0(FTone[0].get()), hold1(FTone[1].get());
+    if (FTone[0]) FTone[0]->SetGain(gain);
+    if (FTone[1]) FTone[1]->SetGain(gain);
+    if (FTone[0]) FTone[0]->SetBandWidth(bandWidth);
+    if (FTone[1]) FTone[1]->SetBandWidth(bandWidth);
+  }
   if (IProcessEditor* editor = Editor()) editor->UpdateTone();
 }
 

@@ -35,7 +35,9 @@ TX11ErrorTrap::~TX11ErrorTrap() {
   {
     std::lock_guard<std::mutex> lock(gLock);
     if (--gActive == 0) {
-      XSetErrorHandler(gSaved);
+      // A handler another thread installed meanwhile stays in place.
+      const XErrorHandler current = XSetErrorHandler(gSaved);
+      if (current != &TX11ErrorTrap::Handler) XSetErrorHandler(current);
       gSaved = nullptr;
     }
   }

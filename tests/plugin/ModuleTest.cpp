@@ -207,6 +207,19 @@ TEST_F(Module, CloseWithTheEditorOpenFreesTheFiltersFirst) {
   EXPECT_TRUE(log.FiltersWereGoneAtDestruction);
 }
 
+TEST_F(Module, WithoutItsFiltersTheChainPlaysSilence) {
+  module->VSTModuleClose(*module);  // as after a creation that failed part-way
+  float left[4] = {0.5f, 0.5f, 0.5f, 0.5f}, right[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float stale0[4] = {9, 9, 9, 9}, stale1[4] = {9, 9, 9, 9};
+  const float* inputs[2] = {left, right};
+  float* outputs[2] = {stale0, stale1};
+  module->Process32Replacing(inputs, outputs, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(stale0[i], 0.0f);
+    EXPECT_EQ(stale1[i], 0.0f);
+  }
+}
+
 // A module whose creation handler fails part-way: the host still gets it.
 class TFailingModule : public vsthost::TVSTModule {
  public:

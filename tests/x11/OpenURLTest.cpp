@@ -48,6 +48,7 @@ class OpenURLTest : public ::testing::Test {
     // a browser started in the foreground would.
     std::ofstream script(dir / "xdg-open");
     script << "#!/bin/sh\n"
+              "ls /proc/$$/fd > \"$GRIMLIFT_OPENED.fds\"\n"
               "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$GRIMLIFT_OPENED.tmp\"\n"
               "mv \"$GRIMLIFT_OPENED.tmp\" \"$GRIMLIFT_OPENED\"\n"
               "sleep 1\n";
@@ -88,6 +89,21 @@ TEST_F(OpenURLTest, AddressIsTheOpenersOnlyArgumentAndNoChildIsLeft) {
   // The opener, still running, is not our child, and the middle one has
   // been reaped: no new child, no zombie.
   EXPECT_EQ(Children(), before);
+}
+
+TEST_F(OpenURLTest, TheOpenerInheritsNoDescriptorOfTheHost) {
+  // A descriptor a host left inheritable (no close-on-exec), far above
+  // anything the shell running the stand-in opens itself.
+  constexpr int kHostDescriptor = 250;
+  ASSERT_EQ(dup2(STDERR_FILENO, kHostDescriptor), kHostDescriptor);
+  window::OpenURL("https://example.com/");
+  Opened();
+  close(kHostDescriptor);
+  std::ifstream in(dir / "opened.fds");
+  std::set<int> inherited;
+  for (int fd; in >> fd;) inherited.insert(fd);
+  EXPECT_TRUE(inherited.count(0)) << "standard input";
+  EXPECT_FALSE(inherited.count(kHostDescriptor));
 }
 
 TEST_F(OpenURLTest, AMissingOpenerIsNoError) {
