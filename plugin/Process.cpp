@@ -92,8 +92,8 @@ void TProcessModule::VSTModuleCreate(TVSTModule&) {
   for (std::int32_t i = 0; i < 5; ++i) Program(0).SetParameter(i, 0.0f);
   // Still on one thread: the audio side starts from the current sets.
   for (std::size_t c = 0; c < 2; ++c) {
-    FChainCoefficients.HighPass[c] = FHighPass[c]->Coefficients();
-    FChainCoefficients.Tone[c] = FTone[c]->Coefficients();
+    FChainFilters.HighPass[c] = FHighPass[c]->Coefficients();
+    FChainFilters.Tone[c] = FTone[c]->Coefficients();
   }
 }
 

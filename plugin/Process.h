@@ -17,6 +17,7 @@
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "host/vst/VstModule.h"
+#include "plugin/ChainKernel.h"
 #include "plugin/ProcessEditor.h"
 
 namespace grimlift {
@@ -62,12 +63,6 @@ class TProcessModule : public vsthost::TVSTModule {
   dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FTone.at(static_cast<std::size_t>(Channel)).get(); }
 
  private:
-  // The coefficient sets the audio thread works with, one per filter.
-  struct TChainCoefficients {
-    std::array<dsp::TBiquadCoefficients, 2> HighPass{};
-    std::array<dsp::TBiquadCoefficients, 2> Tone{};
-  };
-
   void SelectProcessRoutines() noexcept;
   IProcessEditor* Editor() const noexcept;
   void RefreshChainCoefficients() noexcept;
@@ -82,7 +77,7 @@ class TProcessModule : public vsthost::TVSTModule {
   std::atomic<bool> FStereo{false};
   std::atomic<bool> FBypass{false};
   std::array<std::unique_ptr<dsp::TBasicPeakFilter>, 2> FTone;
-  TChainCoefficients FChainCoefficients;  // owned by the audio thread after creation
+  TChainFilters FChainFilters{};  // the coefficient sets in use; the audio thread's after creation
 
   static_assert(std::atomic<double>::is_always_lock_free);
 };

@@ -1,26 +1,12 @@
 // TProcessModule: the signal chain and the bypass routines.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "plugin/ChainKernel.h"
 #include "plugin/Process.h"
 
 namespace grimlift {
-
-namespace {
-
-constexpr double kDrive = 15.0;
-constexpr double kClip = 8.0;
-constexpr double kOneThird = 0.3333333333333333;
-
-// Fixed gain, hard clip (a NaN passes both tests unchanged), one third.
-inline double Drive(double x) noexcept {
-  x = x * kDrive;
-  if (x > kClip) x = kClip;
-  if (x < -kClip) x = -kClip;
-  return x * kOneThird;
-}
-
-}  // namespace
 
 void TProcessModule::VSTModuleProcess32Replacing(const float* const* Inputs, float* const* Outputs,
                                                  std::int32_t SampleFrames) noexcept {
@@ -52,12 +38,30 @@ void TProcessModule::VSTModuleProcessBypass64(const double* const* Inputs, doubl
   ProcessBypass(Inputs, Outputs, SampleFrames);
 }
 
+namespace {
+
+// A set the chain can run on: every coefficient finite and both poles
+// strictly inside the unit circle (|a2| < 1 and |a1| < 1 + a2), so that
+// bounded input keeps the state bounded. A NaN fails every test.
+bool Playable(const dsp::TBiquadCoefficients& c) noexcept {
+  const double limit = 1.7976931348623157e308;
+  return std::fabs(c.b0) <= limit && std::fabs(c.b1) <= limit && std::fabs(c.b2) <= limit &&
+         std::fabs(c.a2) < 1.0 && std::fabs(c.a1) < 1.0 + c.a2;
+}
+
+void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
+  dsp::TBiquadCoefficients latest;
+  if (Filter.TryReadCoefficients(latest) && Playable(latest)) Held = latest;
+}
+
+}  // namespace
+
 void TProcessModule::RefreshChainCoefficients() noexcept {
-  // A set that is being published right now is skipped: the previous one
-  // stays for this block.
+  // A set that is being published right now, or one the chain cannot run
+  // on, is skipped: the previous one stays.
   for (std::size_t c = 0; c < 2; ++c) {
-    FHighPass[c]->TryReadCoefficients(FChainCoefficients.HighPass[c]);
-    FTone[c]->TryReadCoefficients(FChainCoefficients.Tone[c]);
+    Refresh(*FHighPass[c], FChainFilters.HighPass[c]);
+    Refresh(*FTone[c], FChainFilters.Tone[c]);
   }
 }
 
@@ -72,40 +76,15 @@ void TProcessModule::ProcessChain(const TSample* const* Inputs, TSample* const* 
   }
   const bool stereo = FStereo.load(std::memory_order_relaxed);
   RefreshChainCoefficients();
-  const TChainCoefficients& k = FChainCoefficients;
-  dsp::TBiquadState highPass0 = FHighPass[0]->State();
-  dsp::TBiquadState highPass1 = FHighPass[1]->State();
-  dsp::TBiquadState tone0 = FTone[0]->State();
-  dsp::TBiquadState tone1 = FTone[1]->State();
-  const TSample* in0 = Inputs[0];
-  const TSample* in1 = Inputs[1];
-  TSample* out0 = Outputs[0];
-  TSample* out1 = Outputs[1];
-
-  if (stereo) {
-    for (std::int32_t i = 0; i < SampleFrames; ++i) {
-      const double inputGain = FInputGain.load(std::memory_order_relaxed);
-      const double a = Drive(dsp::BiquadTick(k.HighPass[0], highPass0, static_cast<double>(in0[i]) * inputGain));
-      const double b = Drive(dsp::BiquadTick(k.HighPass[1], highPass1, static_cast<double>(in1[i]) * inputGain));
-      const double outputGain = FOutputGain.load(std::memory_order_relaxed);
-      out0[i] = static_cast<TSample>(dsp::BiquadTick(k.Tone[0], tone0, a) * outputGain);
-      out1[i] = static_cast<TSample>(dsp::BiquadTick(k.Tone[1], tone1, b) * outputGain);
-    }
-  } else {
-    // The right input is never read; both tone filters take the left signal.
-    for (std::int32_t i = 0; i < SampleFrames; ++i) {
-      const double inputGain = FInputGain.load(std::memory_order_relaxed);
-      const double a = Drive(dsp::BiquadTick(k.HighPass[0], highPass0, static_cast<double>(in0[i]) * inputGain));
-      const double outputGain = FOutputGain.load(std::memory_order_relaxed);
-      out0[i] = static_cast<TSample>(dsp::BiquadTick(k.Tone[0], tone0, a) * outputGain);
-      out1[i] = static_cast<TSample>(dsp::BiquadTick(k.Tone[1], tone1, a) * outputGain);
-    }
+  for (std::size_t c = 0; c < 2; ++c) {
+    FChainFilters.HighPassState[c] = FHighPass[c]->State();
+    FChainFilters.ToneState[c] = FTone[c]->State();
   }
-
-  FHighPass[0]->State() = highPass0;
-  FHighPass[1]->State() = highPass1;
-  FTone[0]->State() = tone0;
-  FTone[1]->State() = tone1;
+  RunChain<dsp::TLanes>(FChainFilters, TChainGains{FInputGain, FOutputGain}, stereo, Inputs, Outputs, SampleFrames);
+  for (std::size_t c = 0; c < 2; ++c) {
+    FHighPass[c]->State() = FChainFilters.HighPassState[c];
+    FTone[c]->State() = FChainFilters.ToneState[c];
+  }
 }
 
 template <typename TSample>

@@ -1,0 +1,94 @@
+#pragma once
+// The booster's block loop: input gain, high-pass, fixed gain of 15 with a
+// hard clip at +-8, one third, tone filter, output gain, with the left and
+// right channel in the two lanes of one TLanes pair and all four filter
+// states held in locals for the whole block.
+//
+// Mono runs the same two-lane loop: the high-pass lanes both carry the left
+// filter (its coefficients and state in both lanes, so both compute the same
+// value), the tone lanes carry the left and right tone filter, as in stereo.
+// Only the left high-pass state is written back; the right one keeps what
+// it had. So mono costs what stereo costs, and each lane's arithmetic is the
+// scalar chain's, operation for operation.
+//
+// Input guard: a gained input sample whose magnitude exceeds kInputBound
+// (NaN and infinities included) enters the chain as +0.0. Below the bound
+// nothing changes. The high-pass is the only filter that sees the raw
+// signal; over every accepted sample rate the sum of the magnitudes of its
+// impulse responses from the input to its output and to each state word
+// stays below 2.5, so with |x| <= 1e300 no intermediate exceeds 1e301 and
+// none can overflow. The tone filter only ever sees the clipped signal
+// (|x| <= 8/3).
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/BiquadLanes.h"
+
+namespace grimlift {
+
+inline constexpr double kInputBound = 1e300;
+
+// The four filters' coefficients and states, as the chain uses them.
+struct TChainFilters {
+  dsp::TBiquadCoefficients HighPass[2];
+  dsp::TBiquadCoefficients Tone[2];
+  dsp::TBiquadState HighPassState[2];
+  dsp::TBiquadState ToneState[2];
+};
+
+// The gains are read afresh for every sample (a change from another thread
+// applies from the next sample on); they are loaded apart from the filter
+// recursions, which the loads never wait on.
+struct TChainGains {
+  const std::atomic<double>& Input;
+  const std::atomic<double>& Output;
+};
+
+template <typename TLaneType, bool Stereo, typename TSample>
+void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSample* In0, const TSample* In1,
+                   TSample* Out0, TSample* Out1, std::int32_t Frames) noexcept {
+  using dsp::TBiquadLaneCoefficients;
+  using dsp::TBiquadLaneState;
+  const int right = Stereo ? 1 : 0;  // the high-pass in the second lane
+  const auto highPass = TBiquadLaneCoefficients<TLaneType>::Of(Filters.HighPass[0], Filters.HighPass[right]);
+  const auto tone = TBiquadLaneCoefficients<TLaneType>::Of(Filters.Tone[0], Filters.Tone[1]);
+  auto highPassState = TBiquadLaneState<TLaneType>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
+  auto toneState = TBiquadLaneState<TLaneType>::Of(Filters.ToneState[0], Filters.ToneState[1]);
+  const TLaneType bound = TLaneType::Both(kInputBound);
+  const TLaneType drive = TLaneType::Both(15.0);
+  const TLaneType clipHigh = TLaneType::Both(8.0);
+  const TLaneType clipLow = TLaneType::Both(-8.0);
+  const TLaneType oneThird = TLaneType::Both(0.3333333333333333);
+
+  for (std::int32_t i = 0; i < Frames; ++i) {
+    // Both inputs at i are read before either output at i is written.
+    const TLaneType x = Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
+    const TLaneType inputGain = TLaneType::Both(Gains.Input.load(std::memory_order_relaxed));
+    const TLaneType gained = ZeroBeyond(x * inputGain, bound);
+    TLaneType a = dsp::BiquadTick(highPass, highPassState, gained) * drive;
+    a = LimitAbove(a, clipHigh);
+    a = LimitBelow(a, clipLow);
+    a = a * oneThird;
+    const TLaneType outputGain = TLaneType::Both(Gains.Output.load(std::memory_order_relaxed));
+    (dsp::BiquadTick(tone, toneState, a) * outputGain).Store(Out0 + i, Out1 + i);
+  }
+
+  Filters.HighPassState[0] = highPassState.LeftState();
+  if (Stereo) Filters.HighPassState[1] = highPassState.RightState();
+  Filters.ToneState[0] = toneState.LeftState();
+  Filters.ToneState[1] = toneState.RightState();
+}
+
+// One block in the given lane form; Stereo is read once by the caller.
+template <typename TLaneType, typename TSample>
+void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
+              TSample* const* Outputs, std::int32_t Frames) noexcept {
+  if (Stereo) {
+    RunChainBlock<TLaneType, true>(Filters, Gains, Inputs[0], Inputs[1], Outputs[0], Outputs[1], Frames);
+  } else {
+    // The right input is never read.
+    RunChainBlock<TLaneType, false>(Filters, Gains, Inputs[0], Inputs[0], Outputs[0], Outputs[1], Frames);
+  }
+}
+
+}  // namespace grimlift
