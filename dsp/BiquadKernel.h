@@ -1,6 +1,8 @@
 #pragma once
 // The second-order section at the heart of every biquad filter: its five
-// coefficients (a0 divided out), its two state words and one processing step.
+// coefficients (a0 divided out), its two state words, one processing step
+// and the test for a set that is safe to run.
+#include <cmath>
 
 namespace dsp {
 
@@ -20,6 +22,14 @@ inline double BiquadTick(const TBiquadCoefficients& c, TBiquadState& s, double x
   s.s1 = (c.b1 * x - c.a1 * y) + s.s2;
   s.s2 = c.b2 * x - c.a2 * y;
   return y;
+}
+
+// True when every coefficient is finite and both poles lie strictly inside
+// the unit circle (|a2| < 1 and |a1| < 1 + a2): bounded input then keeps the
+// state bounded. Any NaN makes it false.
+inline bool IsStable(const TBiquadCoefficients& c) noexcept {
+  return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::fabs(c.a2) < 1.0 &&
+         std::fabs(c.a1) < 1.0 + c.a2;
 }
 
 }  // namespace dsp

@@ -56,6 +56,15 @@ TProcessModule::TProcessModule() {
   FCanDos = vsthost::kAllCanDos;
   FTailSize = 0;
   FProcessPrecision = vsthost::pp64;
+  // Accepted rates. At 3400 Hz and below the tone filter's centre (1700 Hz)
+  // reaches half the rate and its design puts poles on or outside the unit
+  // circle; just above 3400 Hz they sit a hair inside (radius 0.99999998).
+  // From 4000 Hz on every design, the high-pass and the tone filter at
+  // every Tone setting, keeps its poles strictly inside (radius 0.957 at
+  // 4000 Hz, 0.9998 at 10 MHz); designs fail again only from about 1e11 Hz,
+  // where the cosine of the high-pass angle rounds to 1.
+  FMinSampleRate = 4000.0f;
+  FMaxSampleRate = 10000000.0f;
   SetNumInputs(2);
   SetNumOutputs(2);
 

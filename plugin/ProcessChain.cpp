@@ -1,6 +1,5 @@
 // TProcessModule: the signal chain and the bypass routines.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "plugin/ChainKernel.h"
@@ -40,18 +39,9 @@ void TProcessModule::VSTModuleProcessBypass64(const double* const* Inputs, doubl
 
 namespace {
 
-// A set the chain can run on: every coefficient finite and both poles
-// strictly inside the unit circle (|a2| < 1 and |a1| < 1 + a2), so that
-// bounded input keeps the state bounded. A NaN fails every test.
-bool Playable(const dsp::TBiquadCoefficients& c) noexcept {
-  const double limit = 1.7976931348623157e308;
-  return std::fabs(c.b0) <= limit && std::fabs(c.b1) <= limit && std::fabs(c.b2) <= limit &&
-         std::fabs(c.a2) < 1.0 && std::fabs(c.a1) < 1.0 + c.a2;
-}
-
 void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
   dsp::TBiquadCoefficients latest;
-  if (Filter.TryReadCoefficients(latest) && Playable(latest)) Held = latest;
+  if (Filter.TryReadCoefficients(latest) && dsp::IsStable(latest)) Held = latest;
 }
 
 }  // namespace

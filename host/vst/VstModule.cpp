@@ -18,7 +18,6 @@ TVSTModule::TVSTModule() {
   FEffect.numOutputs = 2;
   FEffect.ioRatio = 1.0f;
   FEffect.user = this;
-  FScratch.assign(static_cast<std::size_t>(kMaxChannels) * kScratchFrames, 0.0f);
 }
 
 TVSTModule::~TVSTModule() {
@@ -215,8 +214,9 @@ void TVSTModule::UnlockHandlers() noexcept {
 // --- host settings ----------------------------------------------------------
 
 bool TVSTModule::SetSampleRateFromHost(float Rate) {
-  // Refused: 0 (the filters cannot run at it) and non-finite rates.
-  if (Rate == 0.0f || !std::isfinite(Rate)) return false;
+  // Refused: rates outside the module's range, 0, negative and non-finite
+  // rates (NaN fails both comparisons).
+  if (!(Rate >= FMinSampleRate && Rate <= FMaxSampleRate)) return false;
   if (Rate == SampleRate()) return true;
   FSampleRate.store(Rate, std::memory_order_release);
   FPendingChanges.fetch_or(kSampleRatePending);

@@ -59,7 +59,9 @@ using TProcessAudio64Event = void (*)(TVSTModule& Sender, const double* const* I
 class TVSTModule {
  public:
   static constexpr std::int32_t kMaxChannels = 8;
-  static constexpr std::int32_t kScratchFrames = 1024;
+  // Frames per piece of the accumulating entry (its scratch lives on the
+  // stack: kMaxChannels * kScratchFrames floats, 8 KiB).
+  static constexpr std::int32_t kScratchFrames = 256;
 
   TVSTModule();
   virtual ~TVSTModule();
@@ -136,6 +138,11 @@ class TVSTModule {
   TVstCanDos FCanDos = 0;
   std::int32_t FTailSize = 0;
   TProcessPrecision FProcessPrecision = pp32;
+  // Sample rates the module accepts from the host, both ends included; any
+  // other rate (and any rate that is not a positive finite number) is
+  // answered with 0 and the current one stays.
+  float FMinSampleRate = 1.17549435e-38f;  // the smallest normal float
+  float FMaxSampleRate = 3.40282347e+38f;
   std::vector<std::string> FParameterCategories;
 
   TNotifyEvent FOnCreate = nullptr;
@@ -189,7 +196,6 @@ class TVSTModule {
   std::vector<TCustomVstParameterProperty> FParameterProperties;
   std::vector<std::unique_ptr<TCustomVstProgram>> FVstPrograms;
   std::int32_t FCurProgram = -1;
-  std::vector<float> FScratch;             // accumulating entry, kMaxChannels * kScratchFrames
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
   std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
 };

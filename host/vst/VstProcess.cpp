@@ -41,8 +41,8 @@ void TVSTModule::ProcessReplacing64(double** Inputs, double** Outputs, std::int3
 }
 
 // The older accumulating call: the 32-bit routine runs into zeroed scratch
-// buffers (allocated with the module, never here), which are then added to
-// the host's outputs. Longer calls are worked through in scratch-sized parts.
+// pieces on the stack, which are then added to the host's outputs; a longer
+// call is worked through piece by piece. Nothing is allocated.
 void TVSTModule::ProcessAccumulating(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
   if (!IsOpen() || SampleFrames <= 0) return;
   const std::int32_t numIn = FEffect.numInputs;
@@ -50,9 +50,10 @@ void TVSTModule::ProcessAccumulating(float** Inputs, float** Outputs, std::int32
   if (!BuffersPresent(Inputs, numIn) || !BuffersPresent(Outputs, numOut)) return;
   const TProcessAudio32Event routine = FOnProcess32Replacing.load(std::memory_order_acquire);
   if (routine == nullptr) return;
+  float pieces[kMaxChannels][kScratchFrames];
   const float* in[kMaxChannels] = {};
   float* scratch[kMaxChannels] = {};
-  for (std::int32_t c = 0; c < numOut; ++c) scratch[c] = FScratch.data() + static_cast<std::size_t>(c) * kScratchFrames;
+  for (std::int32_t c = 0; c < numOut; ++c) scratch[c] = pieces[c];
   try {
     for (std::int32_t done = 0; done < SampleFrames;) {
       const std::int32_t count = std::min(kScratchFrames, SampleFrames - done);

@@ -1,0 +1,197 @@
+// The two forms of the block loop against each other: the SSE2 lanes and
+// the portable lanes must give the same bits for every input, including
+// NaN, infinities, subnormals and signed zeros, in both precisions, in
+// stereo and mono, with settings changing between blocks. And the lane
+// operations against the scalar expressions they stand for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/BiquadLanes.h"
+#include "dsp/DAV_DspFilterBasics.h"
+#include "host/vst/DenormalGuard.h"
+#include "plugin/ChainKernel.h"
+
+namespace plugin_test {
+namespace {
+
+using dsp::TLanesPortable;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const double kSpecials[] = {0.0, -0.0, kNaN, -kNaN, kInf, -kInf, 4.9e-324, -2.2e-308, 8.0, -8.0, 8.000000000000002,
+                            1e300, -1e300, 1.0000000000000002e300, 1e308, DBL_MAX, 0.5, -3.0, 1e-300};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(LaneOperations, PortableLanesAreTheScalarExpressions) {
+  for (double x : kSpecials) {
+    for (double bound : {8.0, -8.0, 1e300}) {
+      const TLanesPortable lanes(x, -x);
+      const TLanesPortable b = TLanesPortable::Both(bound);
+      const double above = x > bound ? bound : x, aboveNeg = -x > bound ? bound : -x;
+      const double below = x < bound ? bound : x, belowNeg = -x < bound ? bound : -x;
+      EXPECT_TRUE(SameBits(LimitAbove(lanes, b).Left(), above) && SameBits(LimitAbove(lanes, b).Right(), aboveNeg))
+          << x << " above " << bound;
+      EXPECT_TRUE(SameBits(LimitBelow(lanes, b).Left(), below) && SameBits(LimitBelow(lanes, b).Right(), belowNeg))
+          << x << " below " << bound;
+    }
+    const TLanesPortable kept = ZeroBeyond(TLanesPortable(x, -x), TLanesPortable::Both(1e300));
+    const bool inside = std::fabs(x) <= 1e300;
+    EXPECT_TRUE(SameBits(kept.Left(), inside ? x : 0.0) && SameBits(kept.Right(), inside ? -x : 0.0)) << x;
+  }
+}
+
+#if defined(__SSE2__)
+using dsp::TLanesSse2;
+
+template <typename TFn>
+void ExpectSameLanes(TFn Fn, const char* What) {
+  for (double x : kSpecials) {
+    for (double y : kSpecials) {
+      const TLanesPortable p = Fn(TLanesPortable(x, y));
+      const TLanesSse2 s = Fn(TLanesSse2(x, y));
+      EXPECT_TRUE(SameBits(p.Left(), s.Left()) && SameBits(p.Right(), s.Right())) << What << " of " << x << ", " << y;
+    }
+  }
+}
+
+TEST(LaneOperations, Sse2LanesMatchThePortableLanes) {
+  ExpectSameLanes([](auto v) { return LimitAbove(v, decltype(v)::Both(8.0)); }, "limit above");
+  ExpectSameLanes([](auto v) { return LimitBelow(v, decltype(v)::Both(-8.0)); }, "limit below");
+  ExpectSameLanes([](auto v) { return ZeroBeyond(v, decltype(v)::Both(1e300)); }, "zero beyond");
+  ExpectSameLanes([](auto v) { return (v * decltype(v)::Both(15.0) - v) + v; }, "arithmetic");
+}
+
+class ChainForms : public ::testing::Test {
+ protected:
+  // Coefficient sets from the real designs, at several rates and Tone settings.
+  void Design(double Rate, double ToneGain, double ToneBandWidth, grimlift::TChainFilters& Filters) {
+    dsp::TBasicHighpassFilter highPass;
+    highPass.SetBandWidth(2.0);
+    highPass.SetFrequency(450.0);
+    highPass.SetSampleRate(Rate);
+    dsp::TBasicPeakFilter tone;
+    tone.SetFrequency(1700.0);
+    tone.SetGain(ToneGain);
+    tone.SetBandWidth(ToneBandWidth);
+    tone.SetSampleRate(Rate);
+    // The right channel's filters get slightly other sets, so that a lane
+    // that took the wrong channel's set shows.
+    dsp::TBasicHighpassFilter highPassRight;
+    highPassRight.SetBandWidth(2.1);
+    highPassRight.SetFrequency(440.0);
+    highPassRight.SetSampleRate(Rate);
+    dsp::TBasicPeakFilter toneRight;
+    toneRight.SetFrequency(1650.0);
+    toneRight.SetGain(-ToneGain);
+    toneRight.SetBandWidth(ToneBandWidth);
+    toneRight.SetSampleRate(Rate);
+    Filters.HighPass[0] = highPass.Coefficients();
+    Filters.HighPass[1] = highPassRight.Coefficients();
+    Filters.Tone[0] = tone.Coefficients();
+    Filters.Tone[1] = toneRight.Coefficients();
+  }
+
+  template <typename TSample>
+  std::vector<TSample> Signal(int Frames, bool WithSpecials) {
+    std::uniform_real_distribution<double> level(-1.5, 1.5);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kSpecials)) - 1);
+    std::vector<TSample> v(static_cast<std::size_t>(Frames));
+    for (TSample& s : v) {
+      s = static_cast<TSample>(level(FRandom));
+      if (WithSpecials && FRandom() % 5 == 0) s = static_cast<TSample>(kSpecials[pick(FRandom)]);
+    }
+    return v;
+  }
+
+  // Runs the same blocks through both forms and compares every output bit
+  // and, after each block, every state word.
+  template <typename TSample>
+  void CompareBlocks(bool WithSpecials) {
+    grimlift::TChainFilters sse2{}, portable{};
+    std::atomic<double> inputGain{1.0}, outputGain{1.0};
+    const grimlift::TChainGains gains{inputGain, outputGain};
+    const double rates[] = {44100.0, 48000.0, 4000.0, 192000.0, 10000000.0};
+    for (int block = 0; block < 40; ++block) {
+      // Settings change between blocks; the states carry on.
+      if (block % 3 == 0) {
+        grimlift::TChainFilters designed{};
+        Design(rates[block % 5], (block % 7) * 1.9 - 6.0, 3.5 + (block % 4) * 0.05, designed);
+        for (grimlift::TChainFilters* f : {&sse2, &portable}) {
+          std::memcpy(f->HighPass, designed.HighPass, sizeof designed.HighPass);
+          std::memcpy(f->Tone, designed.Tone, sizeof designed.Tone);
+        }
+      }
+      inputGain = std::pow(10.0, ((block * 37) % 41 - 20) / 20.0 * 2.0);  // -40..+40 dB
+      outputGain = std::pow(10.0, ((block * 11) % 21 - 10) / 20.0);
+      const bool stereo = (block / 2) % 2 == 0;  // switches both ways, mid-stream
+      const int frames = 1 + (block * 53) % 300;
+      const std::vector<TSample> in0 = Signal<TSample>(frames, WithSpecials);
+      const std::vector<TSample> in1 = Signal<TSample>(frames, WithSpecials);
+      std::vector<TSample> outS0(in0.size()), outS1(in0.size()), outP0(in0.size()), outP1(in0.size());
+      const TSample* ins[2] = {in0.data(), in1.data()};
+      TSample* outsS[2] = {outS0.data(), outS1.data()};
+      TSample* outsP[2] = {outP0.data(), outP1.data()};
+      grimlift::RunChain<TLanesSse2>(sse2, gains, stereo, ins, outsS, frames);
+      grimlift::RunChain<TLanesPortable>(portable, gains, stereo, ins, outsP, frames);
+      ASSERT_EQ(std::memcmp(outS0.data(), outP0.data(), outS0.size() * sizeof(TSample)), 0) << "block " << block;
+      ASSERT_EQ(std::memcmp(outS1.data(), outP1.data(), outS1.size() * sizeof(TSample)), 0) << "block " << block;
+      ASSERT_EQ(std::memcmp(sse2.HighPassState, portable.HighPassState, sizeof sse2.HighPassState), 0) << block;
+      ASSERT_EQ(std::memcmp(sse2.ToneState, portable.ToneState, sizeof sse2.ToneState), 0) << block;
+      for (std::size_t i = 0; i < in0.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(outS0[i]) && std::isfinite(outS1[i])) << "block " << block << " sample " << i;
+      }
+    }
+  }
+
+  template <typename TSample>
+  void CompareInBothModes(bool WithSpecials) {
+    CompareBlocks<TSample>(WithSpecials);  // the caller's mode: subnormals kept
+    const vsthost::TDenormalGuard guard;   // the plug-in's mode: flushed
+    CompareBlocks<TSample>(WithSpecials);
+  }
+
+  std::mt19937 FRandom{2024};
+};
+
+TEST_F(ChainForms, SameBitsFor32BitSamples) { CompareInBothModes<float>(false); }
+TEST_F(ChainForms, SameBitsFor64BitSamples) { CompareInBothModes<double>(false); }
+TEST_F(ChainForms, SameBitsFor32BitSamplesWithSpecialValues) { CompareInBothModes<float>(true); }
+TEST_F(ChainForms, SameBitsFor64BitSamplesWithSpecialValues) { CompareInBothModes<double>(true); }
+
+#endif  // __SSE2__
+
+TEST(ChainKernel, MonoLeavesTheRightHighPassAndTheRightInputAlone) {
+  // In mono the right input is never read and the right high-pass keeps its
+  // state; both tone filters run on the left signal, each from its own state.
+  grimlift::TChainFilters filters{};
+  dsp::TBasicHighpassFilter highPass;
+  dsp::TBasicPeakFilter tone;
+  for (int c = 0; c < 2; ++c) {
+    filters.HighPass[c] = highPass.Coefficients();
+    filters.Tone[c] = tone.Coefficients();
+  }
+  filters.HighPassState[1] = {0.25, -0.125};
+  filters.ToneState[1] = {0.5, 0.0};
+  std::atomic<double> one{1.0};
+  const std::vector<double> left = {0.1, -0.2, 0.3, 0.0};
+  const double* ins[2] = {left.data(), nullptr};
+  std::vector<double> out0(4), out1(4);
+  double* outs[2] = {out0.data(), out1.data()};
+  grimlift::RunChain<dsp::TLanes>(filters, grimlift::TChainGains{one, one}, false, ins, outs, 4);
+  EXPECT_EQ(filters.HighPassState[1].s1, 0.25);
+  EXPECT_EQ(filters.HighPassState[1].s2, -0.125);
+  EXPECT_NE(out0[0], out1[0]);  // the right tone filter's own history
+  EXPECT_NE(filters.HighPassState[0].s1, 0.0);
+}
+
+}  // namespace
+}  // namespace plugin_test
