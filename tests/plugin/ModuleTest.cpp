@@ -155,6 +155,28 @@ TEST_F(Module, SampleRateReachesAllFourFiltersOnlyWhenItChanges) {
   EXPECT_EQ(module->BlockSize(), 64);
 }
 
+TEST_F(Module, EveryAcceptedRateGivesStableDesignsAtEveryToneSetting) {
+  // Poles strictly inside the unit circle for the high-pass and for the tone
+  // filter at every Tone step, from the lowest accepted rate to the highest;
+  // the rates just outside are refused.
+  EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 3999.0f), 0);
+  EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 10000001.0f), 0);
+  std::vector<float> rates;
+  for (int r = 4000; r <= 4100; ++r) rates.push_back(static_cast<float>(r));
+  for (double r = 4100.0; r < 1.0e7; r *= 1.05) rates.push_back(static_cast<float>(r));
+  rates.push_back(1.0e7f);
+  for (float rate : rates) {
+    ASSERT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, rate), 1) << rate;
+    for (int step = 0; step <= 300; ++step) {
+      effect->setParameter(effect, 3, static_cast<float>(step) / 300.0f);  // Tone -15 .. 15 in 0.1 steps
+      for (int c = 0; c < 2; ++c) {
+        ASSERT_TRUE(dsp::IsStable(module->Tone(c)->Coefficients())) << "rate " << rate << ", Tone step " << step;
+        ASSERT_TRUE(dsp::IsStable(module->HighPass(c)->Coefficients())) << "rate " << rate;
+      }
+    }
+  }
+}
+
 TEST_F(Module, SampleRateHandlerRunsOnlyForADifferentRate) {
   // Each filter reports one change per recalculation it makes.
   int changes[4] = {};
