@@ -8,12 +8,19 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-configure() { cmake -S . -B "$1" -G Ninja "${@:2}" >/dev/null; }
+configure() { cmake -S . -B "$1" -G Ninja -DGRIMLIFT_WERROR=ON "${@:2}" >/dev/null; }
 
 echo "== normal build"
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Release build, and the chain's portable form against the bit-exact tests"
+configure build/release-O3 -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release-O3 -j "$jobs"
+configure build/portable -DCMAKE_BUILD_TYPE=Release -DGRIMLIFT_PORTABLE_LANES=ON
+cmake --build build/portable -j "$jobs" --target plugin_host_tests
+ctest --test-dir build/portable --output-on-failure -R 'AudioChain|HostileInput|SampleRates'
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DGRIMLIFT_SANITIZE=address,undefined

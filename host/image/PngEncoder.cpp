@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "host/image/PngFormat.h"
@@ -13,19 +14,27 @@ namespace {
 
 using namespace png;
 
+// Grows out by n bytes from p. (A range insert of a small array here makes
+// GCC 12 at -O3 report a false -Warray-bounds.)
+void Append(std::vector<unsigned char>& out, const unsigned char* p, size_t n) {
+  const size_t at = out.size();
+  out.resize(at + n);
+  std::memcpy(out.data() + at, p, n);
+}
+
 void AppendChunk(std::vector<unsigned char>& out, std::string_view type, const unsigned char* data,
                  size_t length) {
   unsigned char head[8];
   WriteBigEndian32(head, static_cast<uint32_t>(length));
   std::copy(type.begin(), type.end(), head + 4);
-  out.insert(out.end(), head, head + 8);
-  if (length) out.insert(out.end(), data, data + length);
+  Append(out, head, 8);
+  if (length) Append(out, data, length);
   uLong crc = crc32(0L, Z_NULL, 0);
   crc = crc32(crc, head + 4, 4);
   if (length) crc = crc32(crc, data, static_cast<uInt>(length));
   unsigned char tail[4];
   WriteBigEndian32(tail, static_cast<uint32_t>(crc));
-  out.insert(out.end(), tail, tail + 4);
+  Append(out, tail, 4);
 }
 
 // Filters one row with the given type; prev is null for the first row.

@@ -1,58 +1,290 @@
-// Cost of one host process call through the plug-in's audio entries: the
-// whole chain (input gain, high-pass, drive and clip, tone, output gain) on
-// a stereo block of a guitar-like signal, per precision and mode.
-#include <benchmark/benchmark.h>
+// grimlift-bench-plugin: loads Grimlift and any other VST 2.4 plug-ins named
+// on the command line the way a host does (the renderer's host), and prints
+// in one run, as a Markdown table:
+//   - ns per stereo frame for 32- and 64-bit samples, stereo and mono (mono:
+//     Grimlift's Stereo off, the left input on both inputs for everyone), a
+//     live guitar-like signal and the decaying tail into silence after it,
+//     next to the two-lane floor kernel measured in the same run and the
+//     ratio to it;
+//   - the time to create an instance and the heap each further instance takes;
+//   - Grimlift's editor: a full redraw and an idle frame (nothing changed).
+// Times are the calling thread's CPU time, the best of several runs.
+//
+// Usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]
+#include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "host/vst/VstEntries.h"
+#include "dsp/DAV_DspFilterBasics.h"
+#include "editor/GUI.h"
+#include "host/vst/DenormalGuard.h"
 #include "plugin/Process.h"
+#include "tools/bench/CpuClock.h"
+#include "tools/bench/FloorKernel.h"
+#include "tools/render/PluginHost.h"
 
 namespace {
 
-intptr_t BenchHost(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
+constexpr double kRate = 48000.0;
+constexpr int kLiveBlocks = 64;
+constexpr int kTailBlocks = 32;
+constexpr int kInstances = 16;
+
+struct TOptions {
+  int Frames = 512;
+  int Repeats = 15;
+  std::vector<std::string> Plugins;
+};
+
+// Plucked notes with a few harmonics, a little noise, and the right channel
+// a different phrase: what a guitar booster sees.
+template <typename T>
+std::vector<T> Phrase(int Frames, double Pitch, unsigned Seed) {
+  std::vector<T> v(static_cast<std::size_t>(Frames));
+  unsigned noise = Seed;
+  for (int i = 0; i < Frames; ++i) {
+    const int note = i / 6000;
+    const double t = (i % 6000) / kRate;
+    const double f = Pitch * (1.0 + 0.25 * (note % 4));
+    double s = 0.0;
+    for (int h = 1; h <= 4; ++h) s += std::sin(6.283185307179586 * f * h * t) / h;
+    noise = noise * 1664525u + 1013904223u;
+    s = 0.6 * s * std::exp(-3.0 * t) + (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 1e-3;
+    v[static_cast<std::size_t>(i)] = static_cast<T>(s);
+  }
+  return v;
 }
 
-vsthost::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
+template <typename T>
+struct TSignal {
+  std::vector<T> Left, Right, Silence;
+  std::vector<std::vector<T>> Out;
+  explicit TSignal(int Frames, int Channels)
+      : Left(Phrase<T>(Frames * kLiveBlocks, 110.0, 1)),
+        Right(Phrase<T>(Frames * kLiveBlocks, 146.8, 2)),
+        Silence(static_cast<std::size_t>(Frames * kLiveBlocks), T{0}),
+        Out(static_cast<std::size_t>(Channels), std::vector<T>(static_cast<std::size_t>(Frames))) {}
+};
 
-template <typename TSample>
-void ProcessBlock(benchmark::State& state) {
-  const int frames = static_cast<int>(state.range(0));
-  const bool stereo = state.range(1) != 0;
-  vst2::AEffect* effect = vsthost::CreateVstEffect(&BenchHost, &NewModule);
-  effect->dispatcher(effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  effect->dispatcher(effect, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
-  effect->setParameter(effect, 3, 0.7f);                   // Tone up
-  effect->setParameter(effect, 4, stereo ? 1.0f : 0.0f);  // Stereo
+struct TRow {
+  std::string Plugin;
+  int Bits;
+  bool Stereo;
+  bool Live;
+  double NsPerFrame;  // < 0: not available
+};
 
-  std::vector<TSample> left(static_cast<size_t>(frames)), right(left.size());
-  for (int i = 0; i < frames; ++i) {
-    left[static_cast<size_t>(i)] = static_cast<TSample>(0.4 * std::sin(0.031 * i) * std::exp(-0.0005 * i));
-    right[static_cast<size_t>(i)] = static_cast<TSample>(0.3 * std::sin(0.047 * i));
-  }
-  std::vector<TSample> outLeft(left.size()), outRight(left.size());
-  TSample* inputs[2] = {left.data(), right.data()};
-  TSample* outputs[2] = {outLeft.data(), outRight.data()};
-  for (auto _ : state) {
-    if constexpr (sizeof(TSample) == 4) {
-      effect->processReplacing(effect, inputs, outputs, frames);
-    } else {
-      effect->processDoubleReplacing(effect, inputs, outputs, frames);
+template <typename T>
+double FloorNsPerFrame(const TOptions& Options) {
+  dsp::TBasicHighpassFilter highPass;
+  highPass.SetBandWidth(2.0);
+  highPass.SetFrequency(450.0);
+  highPass.SetSampleRate(kRate);
+  dsp::TBasicPeakFilter tone;
+  tone.SetFrequency(1700.0);
+  tone.SetGain(4.568);  // Tone 0.7 on the host's scale, as Grimlift is set below
+  tone.SetBandWidth(3.64);
+  tone.SetSampleRate(kRate);
+  bench::TFloorFilters f{};
+  f.HighPass = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(highPass.Coefficients(), highPass.Coefficients());
+  f.Tone = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(tone.Coefficients(), tone.Coefficients());
+  TSignal<T> signal(Options.Frames, 2);
+  const vsthost::TDenormalGuard guard;  // as the plug-in runs
+  const double seconds = bench::BestSeconds(
+      Options.Repeats, [] {},
+      [&] {
+        for (int b = 0; b < kLiveBlocks; ++b) {
+          const std::size_t at = static_cast<std::size_t>(b) * static_cast<std::size_t>(Options.Frames);
+          bench::RunFloor(f, signal.Left.data() + at, signal.Right.data() + at, signal.Out[0].data(),
+                          signal.Out[1].data(), Options.Frames);
+        }
+      });
+  return seconds * 1e9 / (static_cast<double>(kLiveBlocks) * Options.Frames);
+}
+
+template <typename T>
+double PluginNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, bool Stereo, bool Live) {
+  const vst2::AEffect& e = Plugin.effect();
+  const int channels = std::max({2, e.numInputs, e.numOutputs});
+  TSignal<T> signal(Options.Frames, channels);
+  std::vector<T*> ins(static_cast<std::size_t>(channels)), outs(static_cast<std::size_t>(channels));
+  for (int c = 0; c < channels; ++c) outs[static_cast<std::size_t>(c)] = signal.Out[static_cast<std::size_t>(c)].data();
+  auto run = [&](const std::vector<T>& Left, const std::vector<T>& Right, int Blocks) {
+    for (int b = 0; b < Blocks; ++b) {
+      const std::size_t at = static_cast<std::size_t>(b) * static_cast<std::size_t>(Options.Frames);
+      for (int c = 0; c < channels; ++c) {
+        const std::vector<T>& source = (c % 2 == 1 && Stereo) ? Right : Left;
+        ins[static_cast<std::size_t>(c)] = const_cast<T*>(source.data() + at);
+      }
+      Plugin.process(ins.data(), outs.data(), Options.Frames);
     }
-    benchmark::DoNotOptimize(outLeft.data());
-    benchmark::ClobberMemory();
+  };
+  double seconds;
+  if (Live) {
+    seconds = bench::BestSeconds(Options.Repeats, [] {}, [&] { run(signal.Left, signal.Right, kLiveBlocks); });
+    return seconds * 1e9 / (static_cast<double>(kLiveBlocks) * Options.Frames);
   }
-  state.SetItemsProcessed(state.iterations() * frames);
-  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+  // The tail: loud blocks first (untimed), then the silence after them.
+  seconds = bench::BestSeconds(
+      Options.Repeats, [&] { run(signal.Left, signal.Right, 4); }, [&] { run(signal.Silence, signal.Silence, kTailBlocks); });
+  return seconds * 1e9 / (static_cast<double>(kTailBlocks) * Options.Frames);
 }
 
-BENCHMARK(ProcessBlock<float>)->ArgNames({"frames", "stereo"})->Args({512, 0})->Args({512, 1})->Args({64, 1});
-BENCHMARK(ProcessBlock<double>)->ArgNames({"frames", "stereo"})->Args({512, 0})->Args({512, 1});
+std::unique_ptr<render::PluginHost> OpenPlugin(const std::string& Path, const TOptions& Options, bool DoublePrecision) {
+  auto plugin = std::make_unique<render::PluginHost>(Path);
+  plugin->configure(kRate, Options.Frames, DoublePrecision);
+  plugin->start();
+  return plugin;
+}
+
+bool IsGrimlift(const render::PluginHost& Plugin) {
+  return Plugin.text(vst2::effGetEffectName).rfind("Velmo Grimlift", 0) == 0;
+}
+
+void MeasurePlugin(const std::string& Path, const TOptions& Options, std::vector<TRow>& Rows, std::string& Name) {
+  for (const int bits : {32, 64}) {
+    const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Path, Options, bits == 64);
+    Name = plugin->text(vst2::effGetEffectName);
+    if (Name.empty()) Name = plugin->text(vst2::effGetProductString);
+    if (Name.empty()) Name = Path.substr(Path.rfind('/') + 1);
+    const bool grimlift = IsGrimlift(*plugin);
+    if (grimlift) plugin->setParameter(3, 0.7f);  // Tone up
+    for (const bool stereo : {true, false}) {
+      if (grimlift) plugin->setParameter(4, stereo ? 1.0f : 0.0f);
+      for (const bool live : {true, false}) {
+        double ns = -1.0;
+        if (bits == 32) ns = PluginNsPerFrame<float>(*plugin, Options, stereo, live);
+        else if (plugin->canDoubleReplacing()) ns = PluginNsPerFrame<double>(*plugin, Options, stereo, live);
+        Rows.push_back({Name, bits, stereo, live, ns});
+      }
+    }
+  }
+}
+
+struct TInstanceCost {
+  double CreateMicroseconds;
+  double BytesPerInstance;
+};
+
+TInstanceCost MeasureInstances(const std::string& Path, const TOptions& Options) {
+  const std::unique_ptr<render::PluginHost> first = OpenPlugin(Path, Options, false);  // the library stays loaded
+  TInstanceCost cost{};
+  cost.CreateMicroseconds = 1e6 * bench::BestSeconds(
+      Options.Repeats, [] {}, [&] { const auto p = OpenPlugin(Path, Options, false); });
+  std::vector<std::unique_ptr<render::PluginHost>> more;
+  more.reserve(kInstances);
+  const struct mallinfo2 before = mallinfo2();
+  for (int i = 0; i < kInstances; ++i) more.push_back(OpenPlugin(Path, Options, false));
+  const struct mallinfo2 after = mallinfo2();
+  const double grown = static_cast<double>(after.uordblks + after.hblkhd) - static_cast<double>(before.uordblks + before.hblkhd);
+  cost.BytesPerInstance = grown / kInstances;
+  return cost;
+}
+
+struct TEditorCost {
+  double FullRedrawMicroseconds;
+  double IdleFrameMicroseconds;
+};
+
+TEditorCost MeasureEditor(const TOptions& Options) {
+  grimlift::TProcessModule module;
+  module.Create();
+  grimlift::TWndGUI form(module, grimlift::TWndGUIServices{nullptr, nullptr});
+  form.FormShow();
+  gui::TBitmap picture(form.ClientWidth(), form.ClientHeight());
+  form.Render(picture);
+  constexpr int kFrames = 20, kIdles = 1000;
+  TEditorCost cost{};
+  cost.FullRedrawMicroseconds = 1e6 / kFrames * bench::BestSeconds(Options.Repeats, [] {}, [&] {
+    for (int i = 0; i < kFrames; ++i) {
+      form.Invalidate();
+      form.RenderDamage(picture);
+    }
+  });
+  cost.IdleFrameMicroseconds = 1e6 / kIdles * bench::BestSeconds(Options.Repeats, [] {}, [&] {
+    for (int i = 0; i < kIdles; ++i) {
+      form.Idle();
+      form.RenderDamage(picture);
+    }
+  });
+  return cost;
+}
+
+TOptions ParseOptions(int argc, char** argv) {
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--frames" || a == "--repeats") && i + 1 < argc) {
+      const int v = std::atoi(argv[++i]);
+      if (v <= 0) throw std::runtime_error(a + " needs a positive number");
+      (a == "--frames" ? o.Frames : o.Repeats) = v;
+    } else if (a == "--help" || a == "-h") {
+      std::printf("usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]\n");
+      std::exit(0);
+    } else {
+      o.Plugins.push_back(a);
+    }
+  }
+  o.Plugins.insert(o.Plugins.begin(), GRIMLIFT_PLUGIN_PATH);
+  return o;
+}
+
+void PrintNs(double Ns, double Floor) {
+  if (Ns < 0.0) {
+    std::printf("| – | – |\n");
+  } else {
+    std::printf("| %.2f | %.2f× |\n", Ns, Ns / Floor);
+  }
+}
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  try {
+    const TOptions options = ParseOptions(argc, argv);
+    const double floor32 = FloorNsPerFrame<float>(options), floor64 = FloorNsPerFrame<double>(options);
+    std::vector<TRow> rows;
+    std::vector<std::string> names;
+    std::vector<TInstanceCost> instances;
+    for (const std::string& path : options.Plugins) {
+      std::string name;
+      MeasurePlugin(path, options, rows, name);
+      names.push_back(name);
+      instances.push_back(MeasureInstances(path, options));
+    }
+    // The floor again at the end: the lower of the two, so that a busy
+    // moment on the machine does not flatter the ratios.
+    const double f32 = std::min(floor32, FloorNsPerFrame<float>(options));
+    const double f64 = std::min(floor64, FloorNsPerFrame<double>(options));
+
+    std::printf("Blocks of %d frames at %.0f Hz; ns per stereo frame, CPU time, best of %d runs.\n\n",
+                options.Frames, kRate, options.Repeats);
+    std::printf("| plug-in | samples | mode | signal | ns/frame | × floor |\n|---|---|---|---|---|---|\n");
+    std::printf("| floor kernel (four biquads, two lanes) | 32-bit | stereo | live | %.2f | 1.00× |\n", f32);
+    std::printf("| floor kernel (four biquads, two lanes) | 64-bit | stereo | live | %.2f | 1.00× |\n", f64);
+    for (const TRow& r : rows) {
+      std::printf("| %s | %d-bit | %s | %s ", r.Plugin.c_str(), r.Bits, r.Stereo ? "stereo" : "mono",
+                  r.Live ? "live" : "tail");
+      PrintNs(r.NsPerFrame, r.Bits == 64 ? f64 : f32);
+    }
+    std::printf("\n| plug-in | create an instance | heap per further instance |\n|---|---|---|\n");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::printf("| %s | %.1f µs | %.1f KiB |\n", names[i].c_str(), instances[i].CreateMicroseconds,
+                  instances[i].BytesPerInstance / 1024.0);
+    }
+    const TEditorCost editor = MeasureEditor(options);
+    std::printf("\n| Grimlift editor | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"
+                "| idle frame, nothing changed | %.2f µs |\n",
+                editor.FullRedrawMicroseconds, editor.IdleFrameMicroseconds);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "grimlift-bench-plugin: %s\n", e.what());
+    return 1;
+  }
+}

@@ -58,7 +58,9 @@ std::string flagNames(int32_t flags) {
   };
   std::string names;
   for (const auto& f : kFlags) {
-    if ((flags & f.bit) != 0) names += (names.empty() ? "" : " ") + std::string(f.name);
+    if ((flags & f.bit) == 0) continue;
+    if (!names.empty()) names += ' ';
+    names += f.name;
   }
   return names.empty() ? "none" : names;
 }
