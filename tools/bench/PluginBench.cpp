@@ -13,11 +13,13 @@
 // Usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,7 +149,9 @@ bool IsGrimlift(const render::PluginHost& Plugin) {
   return Plugin.text(vst2::effGetEffectName).rfind("Velmo Grimlift", 0) == 0;
 }
 
-void MeasurePlugin(const std::string& Path, const TOptions& Options, std::vector<TRow>& Rows, std::string& Name) {
+// Rows for one plug-in, named after it (Name: what it calls itself).
+std::vector<TRow> MeasurePlugin(const std::string& Path, const TOptions& Options, std::string& Name) {
+  std::vector<TRow> rows;
   for (const int bits : {32, 64}) {
     const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Path, Options, bits == 64);
     Name = plugin->text(vst2::effGetEffectName);
@@ -161,10 +165,11 @@ void MeasurePlugin(const std::string& Path, const TOptions& Options, std::vector
         double ns = -1.0;
         if (bits == 32) ns = PluginNsPerFrame<float>(*plugin, Options, stereo, live);
         else if (plugin->canDoubleReplacing()) ns = PluginNsPerFrame<double>(*plugin, Options, stereo, live);
-        Rows.push_back({Name, bits, stereo, live, ns});
+        rows.push_back({Name, bits, stereo, live, ns});
       }
     }
   }
+  return rows;
 }
 
 struct TInstanceCost {
@@ -235,14 +240,6 @@ TOptions ParseOptions(int argc, char** argv) {
   return o;
 }
 
-void PrintNs(double Ns, double Floor) {
-  if (Ns < 0.0) {
-    std::printf("| – | – |\n");
-  } else {
-    std::printf("| %.2f | %.2f× |\n", Ns, Ns / Floor);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,7 +251,12 @@ int main(int argc, char** argv) {
     std::vector<TInstanceCost> instances;
     for (const std::string& path : options.Plugins) {
       std::string name;
-      MeasurePlugin(path, options, rows, name);
+      std::vector<TRow> measured = MeasurePlugin(path, options, name);
+      if (!names.empty() && name == names.front()) name += " (" + path + ")";  // another build of it
+      for (TRow& r : measured) {
+        r.Plugin = name;
+        rows.push_back(r);
+      }
       names.push_back(name);
       instances.push_back(MeasureInstances(path, options));
     }
@@ -268,19 +270,26 @@ int main(int argc, char** argv) {
     std::printf("| plug-in | samples | mode | signal | ns/frame | × floor |\n|---|---|---|---|---|---|\n");
     std::printf("| floor kernel (four biquads, two lanes) | 32-bit | stereo | live | %.2f | 1.00× |\n", f32);
     std::printf("| floor kernel (four biquads, two lanes) | 64-bit | stereo | live | %.2f | 1.00× |\n", f64);
+    std::vector<std::string> only32;
     for (const TRow& r : rows) {
-      std::printf("| %s | %d-bit | %s | %s ", r.Plugin.c_str(), r.Bits, r.Stereo ? "stereo" : "mono",
-                  r.Live ? "live" : "tail");
-      PrintNs(r.NsPerFrame, r.Bits == 64 ? f64 : f32);
+      if (r.NsPerFrame < 0.0) {
+        if (only32.empty() || only32.back() != r.Plugin) only32.push_back(r.Plugin);
+        continue;
+      }
+      std::printf("| %s | %d-bit | %s | %s | %.2f | %.2f× |\n", r.Plugin.c_str(), r.Bits,
+                  r.Stereo ? "stereo" : "mono", r.Live ? "live" : "tail", r.NsPerFrame,
+                  r.NsPerFrame / (r.Bits == 64 ? f64 : f32));
     }
-    std::printf("\n| plug-in | create an instance | heap per further instance |\n|---|---|---|\n");
+    for (const std::string& name : only32) std::printf("\n%s has no 64-bit entry.", name.c_str());
+    if (!only32.empty()) std::printf("\n");
+    std::printf("\n| plug-in | create and close an instance | heap per further instance |\n|---|---|---|\n");
     for (std::size_t i = 0; i < names.size(); ++i) {
       std::printf("| %s | %.1f µs | %.1f KiB |\n", names[i].c_str(), instances[i].CreateMicroseconds,
                   instances[i].BytesPerInstance / 1024.0);
     }
     const TEditorCost editor = MeasureEditor(options);
-    std::printf("\n| Grimlift editor | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"
-                "| idle frame, nothing changed | %.2f µs |\n",
+    std::printf("\n| Grimlift editor, drawn offscreen | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"
+                "| idle frame, nothing changed (no window events) | %.2f µs |\n",
                 editor.FullRedrawMicroseconds, editor.IdleFrameMicroseconds);
     return 0;
   } catch (const std::exception& e) {
