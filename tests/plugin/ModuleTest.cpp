@@ -177,6 +177,48 @@ TEST_F(Module, EveryAcceptedRateGivesStableDesignsAtEveryToneSetting) {
   }
 }
 
+TEST_F(Module, TheChainPlaysOnWhenADesignBreaks) {
+  // Straight to the handler, past the host's refusal: at 100, 1 and 1700 Hz
+  // the designs come out non-finite or unstable. Each filter then keeps the
+  // last set it could play, every output stays finite, and back at 44100 Hz,
+  // after silence, the module plays like one that never left.
+  Dispatch(effOpen);
+  effect->setParameter(effect, 4, 1.0f);
+  effect->setParameter(effect, 0, 1.0f);  // +20 dB
+  auto play = [](AEffect* e, float level) {
+    std::vector<float> in0(256), in1(256), out0(256), out1(256);
+    for (int i = 0; i < 256; ++i) {
+      in0[static_cast<std::size_t>(i)] = level * std::sin(0.05f * static_cast<float>(i));
+      in1[static_cast<std::size_t>(i)] = level * std::cos(0.03f * static_cast<float>(i));
+    }
+    float* ins[2] = {in0.data(), in1.data()};
+    float* outs[2] = {out0.data(), out1.data()};
+    e->processReplacing(e, ins, outs, 256);
+    out0.insert(out0.end(), out1.begin(), out1.end());
+    return out0;
+  };
+  for (float rate : {100.0f, 1.0f, 1700.0f}) {
+    module->VSTModuleSampleRateChange(*module, rate);
+    EXPECT_FALSE(dsp::IsStable(module->Tone(0)->Coefficients()) && dsp::IsStable(module->HighPass(0)->Coefficients()))
+        << rate;
+    for (int block = 0; block < 50; ++block) {
+      for (float v : play(effect, 1.0f)) ASSERT_TRUE(std::isfinite(v)) << rate << " Hz, block " << block;
+    }
+  }
+  module->VSTModuleSampleRateChange(*module, 44100.0f);
+  AEffect* fresh = vsthost::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
+  ASSERT_NE(fresh, nullptr);
+  fresh->dispatcher(fresh, effOpen, 0, 0, nullptr, 0.0f);
+  fresh->setParameter(fresh, 4, 1.0f);
+  fresh->setParameter(fresh, 0, 1.0f);
+  for (int block = 0; block < 400; ++block) {
+    play(effect, 0.0f);
+    play(fresh, 0.0f);
+  }
+  EXPECT_EQ(play(effect, 0.5f), play(fresh, 0.5f));
+  fresh->dispatcher(fresh, effClose, 0, 0, nullptr, 0.0f);
+}
+
 TEST_F(Module, SampleRateHandlerRunsOnlyForADifferentRate) {
   // Each filter reports one change per recalculation it makes.
   int changes[4] = {};
