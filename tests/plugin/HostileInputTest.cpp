@@ -78,7 +78,9 @@ struct TBadInput {
   const char* Name;
   double Value;
   bool Is64;
-  bool Silent;  // the gained sample is beyond what the chain takes: it enters as silence
+  // The chain hears silence in its place: beyond the input bound once gained,
+  // not a number, infinite, or a subnormal (processing flushes those to zero).
+  bool AsSilence;
 };
 
 void PrintTo(const TBadInput& Bad, std::ostream* Out) { *Out << Bad.Name; }
@@ -116,7 +118,7 @@ class HostileInput : public ::testing::TestWithParam<TBadInput> {
       for (int block = 0; block < 4; ++block) {
         Process(plugin, in0, in1, out0, out1);
         ExpectFinite(out0, out1, what + ", block " + std::to_string(block));
-        if (Bad.Silent) {
+        if (Bad.AsSilence) {
           // Exactly as if the bad samples were silence.
           Process(silenced, zeroed0, zeroed1, ref0, ref1);
           ASSERT_EQ(std::memcmp(out0.data(), ref0.data(), out0.size() * sizeof(T)), 0) << what;
