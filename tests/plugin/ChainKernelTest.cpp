@@ -169,6 +169,49 @@ TEST_F(ChainForms, SameBitsFor64BitSamplesWithSpecialValues) { CompareInBothMode
 
 #endif  // __SSE2__
 
+TEST(ChainKernel, InputAtTheBoundKeepsTheHighPassFinite) {
+  // The worst input of magnitude kInputBound for a state word: each sample's
+  // sign matches the word's impulse response read backwards, so the word
+  // ends at the bound times the sum of the response's magnitudes. At the
+  // lowest and highest accepted rate, and at a common one, that stays
+  // within 2.5 times the bound and far from overflow.
+  constexpr int kFrames = 1 << 15;
+  for (double rate : {4000.0, 44100.0, 1.0e7}) {
+    dsp::TBasicHighpassFilter highPass;
+    highPass.SetBandWidth(2.0);
+    highPass.SetFrequency(450.0);
+    highPass.SetSampleRate(rate);
+    for (int word = 0; word < 2; ++word) {
+      dsp::TBiquadState probe{};
+      std::vector<double> response(kFrames);
+      for (int n = 0; n < kFrames; ++n) {
+        dsp::BiquadTick(highPass.Coefficients(), probe, n == 0 ? 1.0 : 0.0);
+        response[static_cast<std::size_t>(n)] = word == 0 ? probe.s1 : probe.s2;
+      }
+      std::vector<double> in(kFrames), out0(kFrames), out1(kFrames);
+      for (int n = 0; n < kFrames; ++n) {
+        in[static_cast<std::size_t>(n)] = response[static_cast<std::size_t>(kFrames - 1 - n)] < 0.0 ? -grimlift::kInputBound
+                                                                                                  : grimlift::kInputBound;
+      }
+      grimlift::TChainFilters filters{};
+      dsp::TBasicPeakFilter tone;
+      for (int c = 0; c < 2; ++c) {
+        filters.HighPass[c] = highPass.Coefficients();
+        filters.Tone[c] = tone.Coefficients();
+      }
+      std::atomic<double> one{1.0};
+      const double* ins[2] = {in.data(), in.data()};
+      double* outs[2] = {out0.data(), out1.data()};
+      grimlift::RunChain<dsp::TLanes>(filters, grimlift::TChainGains{one, one}, true, ins, outs, kFrames);
+      const double reached = word == 0 ? filters.HighPassState[0].s1 : filters.HighPassState[0].s2;
+      EXPECT_TRUE(std::isfinite(reached)) << rate << " Hz, word " << word;
+      EXPECT_LE(std::fabs(reached), 2.5 * grimlift::kInputBound) << rate << " Hz, word " << word;
+      EXPECT_GT(std::fabs(reached), 0.5 * grimlift::kInputBound) << rate << " Hz, word " << word;  // the worst case was hit
+      for (int n = 0; n < kFrames; ++n) ASSERT_TRUE(std::isfinite(out0[static_cast<std::size_t>(n)])) << rate << " Hz";
+    }
+  }
+}
+
 TEST(ChainKernel, MonoLeavesTheRightHighPassAndTheRightInputAlone) {
   // In mono the right input is never read and the right high-pass keeps its
   // state; both tone filters run on the left signal, each from its own state.
