@@ -158,7 +158,8 @@ std::intptr_t TVSTModule::GetChunk(std::int32_t Index, void* Ptr) {
   if (Ptr == nullptr) return 0;
   // A program chunk is empty; a bank is one 32-bit length of 0 per program.
   FChunkAnswer.assign(static_cast<std::size_t>(std::max(FEffect.numPrograms, 1)), 0u);
-  *static_cast<void**>(Ptr) = FChunkAnswer.data();
+  void* chunk = FChunkAnswer.data();
+  std::memcpy(Ptr, &chunk, sizeof chunk);  // the host's slot may be unaligned
   return Index == 1 ? 0 : static_cast<std::intptr_t>(FEffect.numPrograms) * 4;
 }
 
@@ -175,7 +176,8 @@ std::intptr_t TVSTModule::SetChunk(std::intptr_t Size, const void* Data) {
 std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
   if (Ptr == nullptr) return 0;
   FEditorRect = ERect{0, 0, 32, 64};
-  *static_cast<ERect**>(Ptr) = &FEditorRect;
+  ERect* rect = &FEditorRect;
+  std::memcpy(Ptr, &rect, sizeof rect);  // the host's slot may be unaligned
   const TCustomEditorForm* form = EditorForm();
   if (form == nullptr) return 0;
   FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, form->ClientHeight()));

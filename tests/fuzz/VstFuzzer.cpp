@@ -174,7 +174,9 @@ void Dispatch(TState& S) {
   const std::size_t slack = d.ConsumeIntegralInRange<std::size_t>(0, 40);
 
   const TOutput promised = PromisedOutput(opcode, index);
-  std::size_t size = promised.Size + slack;
+  // A record the host hands over is aligned as its type requires (texts
+  // and pointer slots may sit anywhere).
+  std::size_t size = promised.Size + (promised.PinLabels ? slack / 8 * 8 : slack);
   unsigned char* ptr = nullptr;
   if (TakesText(opcode)) {
     // A zero-terminated text whose end is the end of readable memory.
