@@ -117,15 +117,26 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
     return nullptr;
   }
   TVstCallFrame frame(*module);
+  bool connected = true;
   try {
     module->ConnectHost(AudioMaster);
   } catch (...) {
-    module->RequestClose();  // no host: closed and destroyed as the frame ends
+    connected = false;
   }
-  // A host that closed the record from inside a callback does not get it.
-  vst2::AEffect* effect = module->CloseRequested() ? nullptr : module->Effect();
+  if (module->CloseRequested()) {
+    // The host closed the record from inside a callback: it does not get
+    // it, and the module is closed and destroyed as the frame ends.
+    frame.Leave();
+    return nullptr;
+  }
+  if (!connected) {
+    TModuleRegistry::Instance().Remove(module);
+    frame.Leave();
+    delete module;
+    return nullptr;
+  }
   frame.Leave();
-  return effect;
+  return module->Effect();
 }
 
 }  // namespace vsthost

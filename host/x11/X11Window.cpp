@@ -105,9 +105,11 @@ TX11Window::~TX11Window() {
     FCoreFont.reset();
   } else {
     // No server to free anything on: only what lives in this process goes
-    // (the image memory, the font's local copy).
+    // (the image memory, the graphics context's and the font's local
+    // copies); Xlib drops the requests on a broken connection.
     TX11ErrorTrap trap(FDisplay);
     FBuffer.reset();
+    XFreeGC(FDisplay, FGC);
     FCoreFont.reset();
   }
   {

@@ -12,6 +12,7 @@
 #include "tests/x11/XvfbEnvironment.h"
 // After the project's headers: the X headers define clashing macros.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace editor_host_test {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using plugin_test::TInstance;
 using x11::test::OpenFileDescriptors;
 
-class EditorServerLoss : public ::testing::Test {
+class EditorServerLoss : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!x11::test::TXvfbEnvironment::Available()) GTEST_SKIP() << "Xvfb is not installed";
@@ -40,18 +41,50 @@ class EditorServerLoss : public ::testing::Test {
   Window MakeParent() {
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) return 0;
-    const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 240, 300, 0, 0, 0);
+    const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), kLeft, kTop, 240, 300, 0, 0, 0);
     XMapWindow(dpy, w);
     XSetCloseDownMode(dpy, RetainPermanent);
     XCloseDisplay(dpy);
     return w;
   }
+  // A right click on the input slider: its context menu opens (with the
+  // pointer and keyboard grabbed) at the editor's next idle.
+  static void RightClickTheSlider() {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), kLeft + 100, kTop + 282, CurrentTime);
+    XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 3, False, CurrentTime);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+  }
+
+  // A mapped override-redirect window on the root: the menu.
+  static bool MenuShown() {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) && children) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        shown |= XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect && a.map_state == IsViewable;
+      }
+      XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return shown;
+  }
+
+  static constexpr int kLeft = 10, kTop = 10;
 
   x11::test::TXvfbServer FServer;
   std::string FSavedDisplay;
 };
 
-TEST_F(EditorServerLoss, TheEditorGoesInertAndClosesWithoutEndingTheHost) {
+TEST_P(EditorServerLoss, TheEditorGoesInertAndClosesWithoutEndingTheHost) {
+  const bool menuOpen = GetParam();
   const Window parent = MakeParent();
   ASSERT_NE(parent, 0u);
   auto plugin = std::make_unique<TInstance>();
@@ -60,6 +93,11 @@ TEST_F(EditorServerLoss, TheEditorGoesInertAndClosesWithoutEndingTheHost) {
   ASSERT_EQ(plugin->Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
   plugin->Dispatch(vst2::effEditIdle);
   ASSERT_GT(OpenFileDescriptors(), descriptors) << "the editor has a connection of its own";
+  if (menuOpen) {
+    RightClickTheSlider();
+    for (int i = 0; i < 3; ++i) plugin->Dispatch(vst2::effEditIdle);
+    ASSERT_TRUE(MenuShown());
+  }
 
   FServer.Kill();
   for (int i = 0; i < 3; ++i) plugin->Dispatch(vst2::effEditIdle);  // Xlib finds the connection broken
@@ -85,6 +123,12 @@ TEST_F(EditorServerLoss, TheEditorGoesInertAndClosesWithoutEndingTheHost) {
   EXPECT_EQ(plugin->Get(3), 1.0f);
   EXPECT_EQ(plugin->Close(), 1);
 }
+
+std::string MomentName(const ::testing::TestParamInfo<bool>& moment) {
+  return moment.param ? "WithTheMenuOpen" : "WhileIdle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EditorServerLoss, ::testing::Values(false, true), MomentName);
 
 }  // namespace
 }  // namespace editor_host_test
