@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "tests/plugin/PluginHost.h"
 
@@ -174,6 +175,22 @@ TEST_F(PluginEntry, ARecordWhoseUserIsNotOursIsToldApartWithoutReadingThroughIt)
   // The real record was not touched by any of it.
   EXPECT_EQ(plugin.Get(0), 0.5f);
   EXPECT_EQ(plugin.Close(), 1);
+}
+
+TEST_F(PluginEntry, MoreInstancesThanOneBlockOfTheLiveListAreEachTheirOwn) {
+  std::vector<std::unique_ptr<TInstance>> instances;
+  for (int i = 0; i < 1100; ++i) {
+    instances.push_back(std::make_unique<TInstance>());
+    ASSERT_NE(instances.back()->Effect(), nullptr);
+    instances.back()->Set(3, static_cast<float>(i % 64) / 64.0f);
+  }
+  // Every second one goes; the rest still answer, each with its own value.
+  for (std::size_t i = 0; i < instances.size(); i += 2) EXPECT_EQ(instances[i]->Close(), 1);
+  for (std::size_t i = 1; i < instances.size(); i += 2) {
+    EXPECT_EQ(instances[i]->Get(3), static_cast<float>(i % 64) / 64.0f) << i;
+  }
+  TInstance late;  // takes a place that was given back
+  EXPECT_EQ(late.Dispatch(vst2::effGetVendorVersion), 200);
 }
 
 TEST_F(PluginEntry, AudioBeforeOpenLeavesBuffersUntouched) {
