@@ -156,7 +156,7 @@ vsthost::TCustomEditorForm* CreateFuzzEditor(vsthost::TVSTModule& Owner) { retur
 vsthost::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
 
 float PickFloat(FuzzedDataProvider& d) {
-  static const float special[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 1e-40f, 44100.0f, 48000.0f, 1.0f, 100.0f,
+  static const float special[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 1e-40f, 44100.0f, 48000.0f, 100.0f, 1700.0f,
                                   1e9f, -0.0f, __builtin_nanf(""), __builtin_inff(), -__builtin_inff()};
   if (d.ConsumeBool()) return d.PickValueInArray(special);
   return d.ConsumeFloatingPoint<float>();
