@@ -1,7 +1,9 @@
 #pragma once
 // Puts the processor into flush-to-zero / denormals-are-zero mode for the
 // lifetime of the guard and restores the caller's mode afterwards, so that
-// decaying filter tails never fall into slow subnormal arithmetic.
+// decaying filter tails never fall into slow subnormal arithmetic. It also
+// rounds to nearest meanwhile, whatever mode the host's thread is in (the
+// same control register, so it costs nothing more).
 #include <cstdint>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -15,10 +17,10 @@ class TDenormalGuard {
   TDenormalGuard() noexcept {
 #if defined(__SSE__) || defined(__x86_64__)
     FSaved = _mm_getcsr();
-    _mm_setcsr(FSaved | kFlushToZero | kDenormalsAreZero);
+    _mm_setcsr((FSaved | kFlushToZero | kDenormalsAreZero) & ~kRoundingControl);
 #elif defined(__aarch64__)
     __asm__ __volatile__("mrs %0, fpcr" : "=r"(FSaved));
-    const std::uint64_t mode = FSaved | kFlushToZeroA64;
+    const std::uint64_t mode = (FSaved | kFlushToZeroA64) & ~kRoundingModeA64;
     __asm__ __volatile__("msr fpcr, %0" : : "r"(mode));
 #endif
   }
@@ -36,9 +38,11 @@ class TDenormalGuard {
 #if defined(__SSE__) || defined(__x86_64__)
   static constexpr unsigned kFlushToZero = 1u << 15;      // MXCSR.FTZ
   static constexpr unsigned kDenormalsAreZero = 1u << 6;  // MXCSR.DAZ
+  static constexpr unsigned kRoundingControl = 3u << 13;  // MXCSR.RC, 0 = nearest
   unsigned FSaved = 0;
 #elif defined(__aarch64__)
   static constexpr std::uint64_t kFlushToZeroA64 = 1u << 24;  // FPCR.FZ
+  static constexpr std::uint64_t kRoundingModeA64 = 3u << 22;  // FPCR.RMode, 0 = nearest
   std::uint64_t FSaved = 0;
 #endif
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/gui/RoundHalfEven.h"
+
 namespace vsthost {
 
 std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) noexcept {
@@ -26,7 +28,7 @@ std::string FormatParameterValue(double Value, int Digits, char Separator) {
   // Values this large are whole numbers already; scaling them would overflow.
   if (std::fabs(Value) < 1e15) {
     const double scale = std::pow(10.0, Digits);
-    rounded = std::nearbyint(Value * scale) / scale;  // ties to even
+    rounded = gui::RoundHalfEvenF(Value * scale) / scale;  // whatever the rounding mode
   }
   rounded += 0.0;  // a negative zero is shown as 0
   // General format with at most Digits significant digits; to_chars ignores

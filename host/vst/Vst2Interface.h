@@ -172,8 +172,10 @@ inline constexpr size_t kMaxProductStrLen = 64;
 inline constexpr size_t kMaxPinLabelLen = 64;
 inline constexpr size_t kMaxPinShortLabelLen = 8;
 
-// The Cockos extension: parameter display query through effVendorSpecific.
+// The Cockos extension: parameter display query through effVendorSpecific,
+// into a buffer of 256 bytes (what REAPER's published host code passes).
 inline constexpr int32_t kCockosParamDisplayIndex = static_cast<int32_t>(0xDEADBEF0u);
+inline constexpr size_t kCockosParamDisplayLen = 256;
 inline constexpr intptr_t kCockosCanDoAnswer = static_cast<int32_t>(0xBEEF0000u);
 
 }  // namespace vst2

@@ -1,5 +1,6 @@
 #pragma once
 // The capability strings a host may ask about, and the answer to a query.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,9 @@ enum TVstCanDo : std::uint32_t {
 // A set of TVstCanDo flags, bit n for flag n.
 using TVstCanDos = std::uint32_t;
 inline constexpr TVstCanDos kAllCanDos = (1u << vcdCount) - 1u;
+
+// Longer than every capability string: a query text is read no further.
+inline constexpr std::size_t kMaxCanDoTextLen = 64;
 
 // 1 for a listed string whose flag is set, -1 for one whose flag is not,
 // the Cockos answer for "hasCockosExtensions" when declared, else 0.

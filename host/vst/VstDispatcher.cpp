@@ -1,5 +1,6 @@
 // The dispatcher: one case per opcode the host may send (0 to 79).
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
     case effEditOpen: return EditOpen(Ptr);
     case effEditClose: return EditClose();
     case effEditIdle:
+      // Not from inside one of our own callbacks: the editor that caused it
+      // may be in the middle of handling an event of its own.
+      if (HostCallDepth() > 1) return 0;
       if (TCustomEditorForm* form = EditorForm()) form->Idle();
       return 0;
     case effIdentify: return 0x4E764566;  // 'NvEf'
@@ -76,7 +80,8 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
     case effVendorSpecific: return VendorSpecific(Index, Value, Ptr, Opt);
     case effCanDo:
       if (Ptr == nullptr) return 0;
-      return CanDoAnswer(FCanDos, text);
+      // Read no further than the longest text that can match, plus its end.
+      return CanDoAnswer(FCanDos, std::string_view(text, strnlen(text, kMaxCanDoTextLen)));
     case effGetTailSize: return FTailSize;
     case effGetParameterProperties: return 0;  // no parameter reports its properties
     case effKeysRequired: return 1;
@@ -127,7 +132,7 @@ std::intptr_t TVSTModule::VendorSpecific(std::int32_t Index, std::intptr_t Value
   if (!cockosDisplay || Ptr == nullptr || Value < 0 || Value >= FEffect.numParams) return 0;
   const auto& property = ParameterProperty(static_cast<std::int32_t>(Value));
   const std::string display = FormatParameterValue(Opt, 5, UserDecimalSeparator()) + property.Units;
-  CopyHostText(static_cast<char*>(Ptr), kMaxParamStrLen, display);
+  CopyHostText(static_cast<char*>(Ptr), kCockosParamDisplayLen, display);
   return 0xBEEF;
 }
 
@@ -153,7 +158,8 @@ std::intptr_t TVSTModule::GetChunk(std::int32_t Index, void* Ptr) {
   if (Ptr == nullptr) return 0;
   // A program chunk is empty; a bank is one 32-bit length of 0 per program.
   FChunkAnswer.assign(static_cast<std::size_t>(std::max(FEffect.numPrograms, 1)), 0u);
-  *static_cast<void**>(Ptr) = FChunkAnswer.data();
+  void* chunk = FChunkAnswer.data();
+  std::memcpy(Ptr, &chunk, sizeof chunk);  // the host's slot may be unaligned
   return Index == 1 ? 0 : static_cast<std::intptr_t>(FEffect.numPrograms) * 4;
 }
 
@@ -170,7 +176,8 @@ std::intptr_t TVSTModule::SetChunk(std::intptr_t Size, const void* Data) {
 std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
   if (Ptr == nullptr) return 0;
   FEditorRect = ERect{0, 0, 32, 64};
-  *static_cast<ERect**>(Ptr) = &FEditorRect;
+  ERect* rect = &FEditorRect;
+  std::memcpy(Ptr, &rect, sizeof rect);  // the host's slot may be unaligned
   const TCustomEditorForm* form = EditorForm();
   if (form == nullptr) return 0;
   FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, form->ClientHeight()));
@@ -182,7 +189,7 @@ std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
   if ((FEffect.flags & effFlagsHasEditor) == 0 || ParentWindow == nullptr) return 0;
   // A host that opens again without closing gets a fresh editor in the
   // window it names now; the old one, and its window, go first.
-  DestroyEditor();
+  ReleaseEditor();
   if (FEditorFormClass == nullptr) return 0;
   TCustomEditorForm* form = FEditorFormClass(*this);
   if (form == nullptr) return 0;
@@ -196,7 +203,7 @@ std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
 }
 
 std::intptr_t TVSTModule::EditClose() {
-  if (FEffect.flags & effFlagsHasEditor) DestroyEditor();
+  if (FEffect.flags & effFlagsHasEditor) ReleaseEditor();
   return 0;
 }
 

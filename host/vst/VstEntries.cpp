@@ -1,57 +1,24 @@
 #include "host/vst/VstEntries.h"
 
-#include <algorithm>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 #include "host/vst/DenormalGuard.h"
+#include "host/vst/RoundingGuard.h"
+#include "host/vst/VstCallFrame.h"
 #include "host/vst/VstModule.h"
+#include "host/vst/VstModuleRegistry.h"
 
 namespace vsthost {
 namespace {
-
-// The modules the library owns: those created and not yet closed.
-class TModuleRegistry {
- public:
-  ~TModuleRegistry() {
-    for (TVSTModule* module : FModules) delete module;
-  }
-  void Add(TVSTModule* Module) {
-    const std::lock_guard<std::mutex> lock(FMutex);
-    FModules.push_back(Module);
-  }
-  void Remove(TVSTModule* Module) {
-    const std::lock_guard<std::mutex> lock(FMutex);
-    FModules.erase(std::remove(FModules.begin(), FModules.end(), Module), FModules.end());
-  }
-
- private:
-  std::mutex FMutex;
-  std::vector<TVSTModule*> FModules;
-};
-
-TModuleRegistry& Registry() {
-  static TModuleRegistry registry;
-  return registry;
-}
-
-std::intptr_t CloseModule(TVSTModule* Module) noexcept {
-  try {
-    Module->Close();
-    Registry().Remove(Module);
-    delete Module;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
 
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
                          std::intptr_t Value, void* Ptr, float Opt) {
   TVSTModule* module = TVSTModule::FromEffect(Effect);
   if (module == nullptr) return 0;
-  if (Opcode == vst2::effClose) return CloseModule(module);
+  const TRoundingGuard rounding;
+  TVstCallFrame frame(*module);
+  if (Opcode == vst2::effClose) {
+    module->RequestClose();
+    return frame.Leave() ? 1 : 0;
+  }
   try {
     return module->Dispatch(Opcode, Index, Value, Ptr, Opt);
   } catch (...) {
@@ -60,15 +27,23 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
 }
 
 void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
+  TVSTModule* module = TVSTModule::FromEffect(Effect);
+  if (module == nullptr) return;
+  const TRoundingGuard rounding;
+  // The editor's refresh may make a callback, inside which the host may call again.
+  const TVstCallFrame frame(*module);
   try {
-    if (TVSTModule* module = TVSTModule::FromEffect(Effect)) module->HostSetParameter(Index, Value);
+    module->HostSetParameter(Index, Value);
   } catch (...) {
   }
 }
 
 float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
   try {
-    if (TVSTModule* module = TVSTModule::FromEffect(Effect)) return module->HostGetParameter(Index);
+    if (TVSTModule* module = TVSTModule::FromEffect(Effect)) {
+      const TRoundingGuard rounding;
+      return module->HostGetParameter(Index);
+    }
   } catch (...) {
   }
   return 0.0f;
@@ -127,17 +102,41 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept {
 }
 
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept {
+  const TRoundingGuard rounding;  // the filters are designed during creation
+  TVSTModule* module = nullptr;
   try {
     if (Factory == nullptr) return nullptr;
-    std::unique_ptr<TVSTModule> module(Factory());
-    if (!module) return nullptr;
+    module = Factory();
+    if (module == nullptr) return nullptr;
     module->Create();
-    module->ConnectHost(AudioMaster);
-    Registry().Add(module.get());
-    return module.release()->Effect();
+    // Found from its record before the host first hears of it: the host may
+    // call the record from inside the version query already.
+    TModuleRegistry::Instance().Add(module);
   } catch (...) {
+    delete module;
     return nullptr;
   }
+  TVstCallFrame frame(*module);
+  bool connected = true;
+  try {
+    module->ConnectHost(AudioMaster);
+  } catch (...) {
+    connected = false;
+  }
+  if (module->CloseRequested()) {
+    // The host closed the record from inside a callback: it does not get
+    // it, and the module is closed and destroyed as the frame ends.
+    frame.Leave();
+    return nullptr;
+  }
+  if (!connected) {
+    TModuleRegistry::Instance().Remove(module);
+    frame.Leave();
+    delete module;
+    return nullptr;
+  }
+  frame.Leave();
+  return module->Effect();
 }
 
 }  // namespace vsthost

@@ -20,7 +20,8 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept;
 // Creates a module with Factory inside a guard that catches every error,
 // runs its creation handler, connects the host and returns the record, or
 // null when any step failed (a null callback, a host that answers 0 to the
-// version query). Modules the host never closes are destroyed when the
+// version query, or one that closed the record from inside that query or
+// the product query). Modules the host never closes are destroyed when the
 // library is unloaded.
 using TModuleFactory = TVSTModule* (*)();
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept;

@@ -8,6 +8,7 @@
 
 #include "host/vst/VstEntries.h"
 #include "host/vst/VstError.h"
+#include "host/vst/VstModuleRegistry.h"
 
 namespace vsthost {
 
@@ -21,19 +22,16 @@ TVSTModule::TVSTModule() {
 }
 
 TVSTModule::~TVSTModule() {
-  FTag = 0;
   DestroyEditor();  // a module the host never closed
 }
 
-// The host hands back whatever record it holds; a record whose User is not
-// one of our modules (or no longer is) must be told apart by its tag, read
-// as plain bytes before the object is trusted as a module.
-__attribute__((no_sanitize("vptr"))) TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
-  if (Effect == nullptr || Effect->user == nullptr) return nullptr;
-  auto* module = static_cast<TVSTModule*>(Effect->user);
-  std::uint64_t tag = 0;
-  std::memcpy(&tag, &module->FTag, sizeof tag);
-  return tag == kModuleTag ? module : nullptr;
+// The host hands back whatever record it holds, and its User may point
+// anywhere (at a few bytes before an unmapped page, at a module closed long
+// ago): it is looked up among the live modules, never read through.
+TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
+  if (Effect == nullptr) return nullptr;
+  void* user = Effect->user;
+  return TModuleRegistry::Instance().Contains(user) ? static_cast<TVSTModule*>(user) : nullptr;
 }
 
 void TVSTModule::SetVersion(std::int32_t Major, std::int32_t Minor, std::int32_t Release) noexcept {
@@ -117,17 +115,98 @@ void TVSTModule::Close() {
   DestroyEditor();
 }
 
+void TVSTModule::RequestClose() noexcept {
+  if (FCloseRequested.exchange(true, std::memory_order_acq_rel)) return;
+  TModuleRegistry::Instance().Remove(this);
+  InstallClosedEntries(FEffect);
+  FEffect.user = nullptr;
+}
+
 void TVSTModule::DestroyEditor() noexcept {
+  FreeEditor(FEditorForm.exchange(nullptr, std::memory_order_acq_rel));
+  FreeRetiredEditors();
+}
+
+void TVSTModule::ReleaseEditor() noexcept {
   TCustomEditorForm* form = FEditorForm.exchange(nullptr, std::memory_order_acq_rel);
   if (form == nullptr) return;
+  if (HostCallDepth() > 0) {
+    // Its code may be further up this thread's stack (the host closed it
+    // from inside a callback the form caused): freed when the call ends.
+    try {
+      const std::lock_guard<std::mutex> lock(FRetiredLock);
+      FRetiredEditors.push_back(form);
+      return;
+    } catch (...) {
+      // no room to set it aside: better kept than freed under its own feet
+      return;
+    }
+  }
+  FreeEditor(form);
+}
+
+void TVSTModule::FreeEditor(TCustomEditorForm* Form) noexcept {
+  if (Form == nullptr) return;
   LockHandlers();  // a handler on another thread may still be refreshing it
   UnlockHandlers();
-  delete form;
+  delete Form;
+}
+
+void TVSTModule::FreeRetiredEditors() noexcept {
+  // Freeing one may run pending changes, whose callbacks may retire more.
+  for (;;) {
+    std::vector<TCustomEditorForm*> retired;
+    {
+      const std::lock_guard<std::mutex> lock(FRetiredLock);
+      retired.swap(FRetiredEditors);
+    }
+    if (retired.empty()) return;
+    for (TCustomEditorForm* form : retired) FreeEditor(form);
+  }
+}
+
+// --- host calls under way ----------------------------------------------------
+
+int TVSTModule::EnterHostCall(int& Depth) noexcept {
+  const std::thread::id self = std::this_thread::get_id();
+  for (int i = 0; i < kCallThreads; ++i) {
+    if (FCallThreads[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) == self) {
+      Depth = ++FCallDepths[static_cast<std::size_t>(i)];
+      return i;
+    }
+  }
+  for (int i = 0; i < kCallThreads; ++i) {
+    std::thread::id none;
+    if (FCallThreads[static_cast<std::size_t>(i)].compare_exchange_strong(none, self, std::memory_order_acquire)) {
+      FCallDepths[static_cast<std::size_t>(i)] = 1;
+      Depth = 1;
+      return i;
+    }
+  }
+  Depth = 1;  // more threads at once than tracked: this call counts as outermost
+  return -1;
+}
+
+int TVSTModule::LeaveHostCall(int Slot) noexcept {
+  if (Slot < 0) return 0;
+  const auto slot = static_cast<std::size_t>(Slot);
+  const int depth = --FCallDepths[slot];
+  if (depth == 0) FCallThreads[slot].store(std::thread::id{}, std::memory_order_release);
+  return depth;
+}
+
+int TVSTModule::HostCallDepth() const noexcept {
+  const std::thread::id self = std::this_thread::get_id();
+  for (std::size_t i = 0; i < FCallThreads.size(); ++i) {
+    if (FCallThreads[i].load(std::memory_order_relaxed) == self) return FCallDepths[i];
+  }
+  return 0;
 }
 
 std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,
                                    void* Ptr, float Opt) const noexcept {
-  if (FAudioMaster == nullptr) return 0;
+  // A host that has closed the module hears nothing more from it.
+  if (FAudioMaster == nullptr || CloseRequested()) return 0;
   return FAudioMaster(const_cast<vst2::AEffect*>(&FEffect), Opcode, Index, Value, Ptr, Opt);
 }
 

@@ -25,12 +25,18 @@
 // So handlers never run concurrently, the audio thread never waits, and once
 // every writer has returned, every handler has run with the last value
 // stored. Only threads that are not the audio thread (editor close, module
-// close) wait for the handlers to finish, to free what handlers use.
+// close) wait for the handlers to finish, to free what handlers use, and
+// never while they run a handler themselves: an editor or module closed by
+// the host from inside one of our callbacks is freed when that thread's
+// outermost host call ends (see TVstCallFrame).
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/vst/EditorForm.h"
@@ -79,11 +85,19 @@ class TVSTModule {
   // effClose before the module is destroyed: OnClose, then the record's
   // entries do nothing and User is null.
   void Close();
+  // effClose as the host sees it at once: the record's entries do nothing,
+  // User is null, the module is no longer found from its record and calls
+  // the host no more. The close itself follows when this thread's outermost
+  // host call into the module ends (TVstCallFrame).
+  void RequestClose() noexcept;
+  bool CloseRequested() const noexcept { return FCloseRequested.load(std::memory_order_acquire); }
   vst2::AEffect* Effect() noexcept { return &FEffect; }
-  // Frees the editor form if one is open (its reference is cleared first).
+  // Frees the editor form if one is open (its reference is cleared first),
+  // and any form closed earlier from inside a host call.
   void DestroyEditor() noexcept;
   bool IsOpen() const noexcept { return FOpen.load(std::memory_order_acquire); }
-  // True for a record whose User is a live module.
+  // The module a record belongs to: its User when that is a live module of
+  // this library, else null. Reads nothing but the record's User field.
   static TVSTModule* FromEffect(const vst2::AEffect* Effect) noexcept;
 
   // --- parameters in parameter units (editor, module) --------------------
@@ -156,9 +170,23 @@ class TVSTModule {
   vst2::HostCallback FAudioMaster = nullptr;
 
  private:
-  friend class TDispatchTable;
+  friend class TVstCallFrame;
   static constexpr std::uint32_t kSampleRatePending = 1u << 31;
-  static constexpr std::uint64_t kModuleTag = 0x47524D4C4D4F4455ull;
+  // Threads that may be inside host calls into one module at the same time
+  // and still have their nesting tracked.
+  static constexpr int kCallThreads = 16;
+
+  // Host calls under way on the calling thread (TVstCallFrame). Enter gives
+  // the thread's slot (-1 when all are taken) and the new depth; Leave the
+  // depth that remains.
+  int EnterHostCall(int& Depth) noexcept;
+  int LeaveHostCall(int Slot) noexcept;
+  int HostCallDepth() const noexcept;
+  // Detaches the editor form: freed now, or set aside until the outermost
+  // host call of this thread ends when a host call is under way on it.
+  void ReleaseEditor() noexcept;
+  void FreeEditor(TCustomEditorForm* Form) noexcept;
+  void FreeRetiredEditors() noexcept;
 
   std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
                          float Opt) const noexcept;
@@ -183,8 +211,8 @@ class TVSTModule {
   std::intptr_t GetChunk(std::int32_t Index, void* Ptr);
   std::intptr_t SetChunk(std::intptr_t Size, const void* Data);
 
-  std::uint64_t FTag = kModuleTag;
   std::atomic<bool> FOpen{false};
+  std::atomic<bool> FCloseRequested{false};
   std::atomic<float> FSampleRate{44100.0f};
   std::atomic<std::int32_t> FBlockSize{1024};
   std::atomic<TProcessAudio32Event> FOnProcess32Replacing{nullptr};
@@ -198,6 +226,13 @@ class TVSTModule {
   std::int32_t FCurProgram = -1;
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
   std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
+
+  // Which threads are inside host calls, and how deep; a depth is touched
+  // only by the thread that holds its slot.
+  std::array<std::atomic<std::thread::id>, kCallThreads> FCallThreads{};
+  std::array<int, kCallThreads> FCallDepths{};
+  std::mutex FRetiredLock;
+  std::vector<TCustomEditorForm*> FRetiredEditors;  // closed inside a host call
 };
 
 }  // namespace vsthost

@@ -1,6 +1,6 @@
 #include "host/vst/VstParameterProperty.h"
 
-#include <cmath>
+#include "host/gui/RoundHalfEven.h"
 
 namespace vsthost {
 
@@ -14,7 +14,8 @@ float TCustomVstParameterProperty::VSTParameter2Parameter(float Value) const noe
   // Linear curve, no smoothing: the map is x * (Max - Min) + Min.
   float v = static_cast<float>(x * (static_cast<double>(Max) - static_cast<double>(Min)) +
                                static_cast<double>(Min));
-  if (Flags & ppfParameterIsSwitch) v = std::nearbyint(v);  // ties to even
+  // Ties to even, whatever rounding mode the host's thread is in.
+  if (Flags & ppfParameterIsSwitch) v = static_cast<float>(gui::RoundHalfEvenF(v));
   return v;
 }
 

@@ -1,8 +1,10 @@
 // Opens an address with xdg-open, the address being its only argument and
-// no shell in between. A short-lived middle child spawns the opener and
-// exits at once; waiting for it takes no time, and the opener, orphaned,
-// is reaped by init. No thread of ours waits for a browser that may stay
-// open after the plug-in is unloaded.
+// no shell in between. The host process is never forked (fork copies a
+// large host's page tables and may deadlock in the child on a lock another
+// thread held): posix_spawn starts setsid(1), which forks the opener into a
+// session of its own and exits at once. Waiting for that middle process
+// takes no time, and the opener, orphaned, is reaped by init. No thread of
+// ours waits for a browser that may stay open after the plug-in is unloaded.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,9 +31,11 @@ void OpenURL(const std::string& Address) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string middle = "setsid";
+  std::string fork = "--fork";
   std::string program = "xdg-open";
   std::string address = Address;
-  char* argv[] = {program.data(), address.data(), nullptr};
+  char* argv[] = {middle.data(), fork.data(), program.data(), address.data(), nullptr};
 
   // The opener gets no descriptor of the host's (audio devices, pipes,
   // locks) but the standard three, with its input from /dev/null.
@@ -43,14 +47,9 @@ void OpenURL(const std::string& Address) {
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
 
-  const pid_t middle = fork();
-  if (middle == 0) {
-    pid_t opener = 0;
-    const int error = posix_spawnp(&opener, argv[0], &files, &attributes, argv, environ);
-    _exit(error == 0 ? 0 : 127);
-  }
-  if (middle > 0) {
-    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], &files, &attributes, argv, environ) == 0) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   posix_spawn_file_actions_destroy(&files);

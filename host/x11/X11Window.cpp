@@ -38,6 +38,7 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
     : FForm(form) {
   FDisplay = XOpenDisplay(nullptr);
   if (!FDisplay) throw std::runtime_error("cannot open the X display");
+  TX11ErrorTrap::SurviveConnectionLoss(FDisplay);
   try {
     TX11ErrorTrap trap(FDisplay);
     XWindowAttributes parentAttributes{};
@@ -93,7 +94,7 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
 TX11Window::~TX11Window() {
   FForm.OnPopupMenu = std::move(FFormPopupMenu);
   FForm.OnTooltip = std::move(FFormTooltip);
-  {
+  if (!FConnectionLost) {
     TX11ErrorTrap trap(FDisplay);
     CloseMenu();
     FTooltip.reset();
@@ -102,10 +103,19 @@ TX11Window::~TX11Window() {
     XFreeGC(FDisplay, FGC);
     if (!FGone) XDestroyWindow(FDisplay, FWindow);
     FCoreFont.reset();
+  } else {
+    // No server to free anything on: only what lives in this process goes
+    // (the image memory, the graphics context's and the font's local
+    // copies); Xlib drops the requests on a broken connection.
+    TX11ErrorTrap trap(FDisplay);
+    FBuffer.reset();
+    XFreeGC(FDisplay, FGC);
+    FCoreFont.reset();
   }
   {
     // Closing flushes and syncs: anything the server still has to say about
-    // this connection is caught here too.
+    // this connection is caught here too. On a lost connection Xlib only
+    // frees the connection's memory and descriptor.
     TX11ErrorTrap trap(FDisplay);
     XCloseDisplay(FDisplay);
     trap.DisplayClosed();
@@ -126,12 +136,14 @@ Window TX11Window::MenuWindow() const { return FMenu.Popup ? FMenu.Popup->Id() :
 Window TX11Window::TooltipWindow() const { return FTooltip ? FTooltip->Id() : 0; }
 
 void TX11Window::Pump() {
+  if (FConnectionLost) return;  // inert: there is no server any more
   TX11ErrorTrap trap(FDisplay);
   // XPending reads what has arrived without waiting for more. A few rounds
   // at most: a server that keeps sending cannot hold the host's thread,
   // and whatever is left waits in the queue for the next Pump.
   for (int round = 0; round < 4; ++round) {
     int pending = XPending(FDisplay);
+    if (trap.ConnectionLost()) return LoseConnection();
     if (pending <= 0) break;
     // Motion compression may have taken some of them already.
     while (pending-- > 0 && XEventsQueued(FDisplay, QueuedAlready) > 0) {
@@ -148,8 +160,23 @@ void TX11Window::Pump() {
     if (!FGone) OpenMenu(request);
   }
   Present();
+  if (trap.ConnectionLost()) return LoseConnection();
   // The trap's sync also makes sure the server has read the shared image
   // before the next Pump writes into it.
+}
+
+void TX11Window::LoseConnection() {
+  // The server went away (killed, a remote session dropped). The editor
+  // stays inert until the host closes it: no request is made any more.
+  FConnectionLost = true;
+  FGone = true;
+  FGrabbed = false;
+  FExposed.clear();
+  FMenu = TMenu{};
+  FTooltip.reset();
+  FTooltipRequest.reset();
+  FMenuRequest.reset();
+  FForm.CancelMode();
 }
 
 void TX11Window::Dispatch(XEvent& ev) {

@@ -4,7 +4,9 @@
 // never blocks; everything here runs on the thread that made the window.
 // Every request is made inside an error trap, so that a host that destroyed
 // its window first, or any other X error, never reaches the host's error
-// handler (Xlib's default one ends the process). Window ids are X XIDs.
+// handler (Xlib's default one ends the process); a broken connection to the
+// server leaves the window inert instead of ending the host. Window ids are
+// X XIDs.
 #pragma once
 
 #include <memory>
@@ -53,6 +55,8 @@ class TX11Window : public window::TPlatformWindow {
   unsigned long TooltipWindow() const;
   // The window was destroyed by someone else (its parent went away).
   bool Gone() const { return FGone; }
+  // The connection to the X server broke; the window does nothing more.
+  bool ConnectionLost() const { return FConnectionLost; }
 
  private:
   struct TMenu {
@@ -78,6 +82,7 @@ class TX11Window : public window::TPlatformWindow {
   void StartGrab(unsigned long time);
   void EndGrab();
   void LoseWindow();
+  void LoseConnection();
   bool Viewable();
   bool ToRoot(int x, int y, int& rootX, int& rootY);
   const gui::TGlyphFont* PopupFont();
@@ -98,6 +103,7 @@ class TX11Window : public window::TPlatformWindow {
   unsigned long FGrabSerial = 0;  // request number of the grab
   unsigned FSwallowed = 0;        // buttons whose release closes nothing but a menu
   bool FGone = false;
+  bool FConnectionLost = false;
 
   const gui::TGlyphFont* FFormFont = nullptr;
   std::unique_ptr<TX11CoreFont> FCoreFont;

@@ -93,5 +93,42 @@ TEST(LoadedConcurrency, HostAndPluginWritesWhileProcessing) {
   for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-9) << i;
 }
 
+// Instances made and closed on one thread while another is processed and
+// written on others: telling records apart takes no lock on the audio
+// thread and never mixes instances up.
+TEST(LoadedConcurrency, InstancesComeAndGoWhileAnotherIsProcessed) {
+  ASSERT_NE(TPluginLibrary::Instance().Entry(), nullptr) << TPluginLibrary::Instance().Error();
+  TRecordingHost::Instance().Reset();
+  TInstance plugin;
+  plugin.Open();
+  plugin.Set(3, 0.75f);
+  std::atomic<bool> churning{true};
+  std::atomic<int> closed{0};
+
+  std::thread churn([&] {
+    for (int i = 0; i < 300; ++i) {
+      TInstance other;
+      other.Open();
+      other.Set(3, 0.25f);
+      if (other.Close() == 1) ++closed;
+    }
+    churning = false;
+  });
+  std::thread audio([&] {
+    std::vector<float> in(64, 0.1f), out0(64), out1(64);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out0.data(), out1.data()};
+    while (churning.load()) plugin.Effect()->processReplacing(plugin.Effect(), ins, outs, 64);
+  });
+  do {
+    EXPECT_EQ(plugin.Get(3), 0.75f);
+    EXPECT_EQ(plugin.Dispatch(effGetVendorVersion), 200);
+  } while (churning.load());
+  churn.join();
+  audio.join();
+  EXPECT_EQ(closed.load(), 300);
+  EXPECT_EQ(plugin.Get(3), 0.75f);
+}
+
 }  // namespace
 }  // namespace plugin_test

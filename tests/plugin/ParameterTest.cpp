@@ -3,11 +3,13 @@
 // display query.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/plugin/PluginHost.h"
 
@@ -140,22 +142,87 @@ TEST_F(Parameters, StringToParameterReappliesTheCurrentValue) {
   EXPECT_EQ(calls[1].Opt, 0.5f);
 }
 
-TEST_F(Parameters, CockosDisplayShowsTheHostValueAndUnit) {
+TEST_F(Parameters, CockosDisplayShowsTheHostValueAndTheWholeUnit) {
   const std::intptr_t query = static_cast<std::int32_t>(0xDEADBEF0u);
   struct {
     std::int32_t Index;
     float HostValue;
     const char* Text;
-  } const rows[] = {{3, 0.25f, "0.25dB"}, {2, 1.0f, "1On/Off"}, {0, 0.0f, "0dB *0,1"}};
+  } const rows[] = {{3, 0.25f, "0.25dB"}, {2, 1.0f, "1On/Off"}, {0, 0.0f, "0dB *0,1"}, {0, 0.5f, "0.5dB *0,1"},
+                    {1, 0.123456f, "0.12346dB *0,1"}};
   for (const auto& row : rows) {
-    char text[64] = {};
+    // The 256 bytes REAPER passes; nothing is written past the text's end.
+    char text[256];
+    std::memset(text, 'x', sizeof text);
     EXPECT_EQ(plugin->Dispatch(effVendorSpecific, static_cast<std::int32_t>(query), row.Index, text, row.HostValue), 0xBEEF);
-    // The host's buffer holds 8 bytes; what does not fit is cut.
-    EXPECT_EQ(std::string(text), std::string(row.Text).substr(0, 7));
+    EXPECT_EQ(std::string(text), row.Text);
+    const std::size_t end = std::strlen(row.Text) + 1;
+    EXPECT_EQ(std::string(text + end, sizeof text - end), std::string(sizeof text - end, 'x'));
   }
-  char text[64] = {};
+  char text[256] = {};
   EXPECT_EQ(plugin->Dispatch(effVendorSpecific, static_cast<std::int32_t>(query), 5, text, 0.5f), 0);
   EXPECT_EQ(plugin->Dispatch(effVendorSpecific, 1, 0, text, 0.5f), 0);
+}
+
+// What a host thread sees of an instance: host values read back, display
+// and Cockos texts, and one block of audio.
+struct TObserved {
+  std::vector<float> Values;
+  std::vector<std::string> Texts;
+  std::vector<float> Audio;
+  bool operator==(const TObserved&) const = default;
+};
+
+// Host values where a rounding step lands near a tie: the Input texts, the
+// Cockos texts and the switches come out differently in other rounding
+// modes unless the plug-in rounds the same way in all of them.
+TObserved ObserveUnder(int Mode) {
+  TInstance plugin;
+  plugin.Open();
+  TObserved seen;
+  float in[2][64], out[2][64] = {};
+  for (int i = 0; i < 64; ++i) in[0][i] = in[1][i] = 0.37f * static_cast<float>(std::sin(0.3 * i));
+  const int previous = std::fegetround();
+  std::fesetround(Mode);  // nothing but the plug-in computes from here on
+  const std::intptr_t cockos = static_cast<std::int32_t>(0xDEADBEF0u);
+  const float inputs[] = {0.000125f, 0.000375f, 0.000625f, 0.7654321f};
+  const float cockosValues[] = {0.0000025f, 0.0000075f, 0.0000125f, 0.0153086f};
+  for (int i = 0; i < 4; ++i) {
+    plugin.Set(0, inputs[i]);
+    seen.Values.push_back(plugin.Get(0));
+    seen.Texts.push_back(plugin.Text(effGetParamDisplay, 0));
+    char text[256] = {};
+    plugin.Dispatch(effVendorSpecific, static_cast<std::int32_t>(cockos), 0, text, cockosValues[i]);
+    seen.Texts.push_back(text);
+  }
+  for (const float onOff : {0.5f, 0.5000001f}) {
+    plugin.Set(2, onOff);
+    plugin.Set(4, onOff);
+    seen.Values.push_back(plugin.Get(2));
+    seen.Values.push_back(plugin.Get(4));
+  }
+  plugin.Set(2, 0.0f);
+  plugin.Set(3, 0.8137f);
+  plugin.Dispatch(effSetSampleRate, 0, 0, nullptr, 47999.0f);
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  plugin.Effect()->processReplacing(plugin.Effect(), ins, outs, 64);
+  std::fesetround(previous);
+  seen.Audio.assign(out[0], out[0] + 64);
+  return seen;
+}
+
+TEST(HostRoundingMode, TextsSwitchesAndAudioDoNotDependOnIt) {
+  ASSERT_NE(TPluginLibrary::Instance().Entry(), nullptr) << TPluginLibrary::Instance().Error();
+  const TObserved nearest = ObserveUnder(FE_TONEAREST);
+  EXPECT_EQ(nearest.Values[4], 0.0f);  // Bypass at 0.5: off, a tie goes to the even 0
+  EXPECT_EQ(nearest.Values[6], 1.0f);
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    const TObserved other = ObserveUnder(mode);
+    EXPECT_EQ(other.Values, nearest.Values) << "mode " << mode;
+    EXPECT_EQ(other.Texts, nearest.Texts) << "mode " << mode;
+    EXPECT_EQ(other.Audio, nearest.Audio) << "mode " << mode;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Loading the plug-in as a host does: the exported entry points, the fresh
 // record, creation failures, two instances and closing.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "tests/plugin/PluginHost.h"
 
@@ -115,6 +119,78 @@ TEST_F(PluginEntry, CloseAnswersOneAndForeignRecordsAnswerZero) {
   EXPECT_EQ(foreign.getParameter(&foreign, 0), 0.0f);
   EXPECT_EQ(plugin.Effect()->dispatcher(nullptr, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0);
   EXPECT_EQ(plugin.Close(), 1);
+}
+
+// Two pages, the second unreadable: Readable(n) is n bytes that end where
+// the unreadable page begins.
+class TGuardedBytes {
+ public:
+  TGuardedBytes() {
+    FPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    FBase = static_cast<unsigned char*>(
+        mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (FBase != MAP_FAILED) mprotect(FBase + FPage, FPage, PROT_NONE);
+  }
+  ~TGuardedBytes() {
+    if (FBase != MAP_FAILED) munmap(FBase, 2 * FPage);
+  }
+  bool Ok() const { return FBase != MAP_FAILED; }
+  unsigned char* Readable(std::size_t n) { return FBase + FPage - n; }
+
+ private:
+  std::size_t FPage = 0;
+  unsigned char* FBase = nullptr;
+};
+
+TEST_F(PluginEntry, ARecordWhoseUserIsNotOursIsToldApartWithoutReadingThroughIt) {
+  TInstance plugin;
+  plugin.Open();
+  TGuardedBytes guarded;
+  ASSERT_TRUE(guarded.Ok());
+  float in[2][4] = {}, out[2][4] = {{7, 7, 7, 7}, {7, 7, 7, 7}};
+  double din[2][4] = {}, dout[2][4] = {{7, 7, 7, 7}, {7, 7, 7, 7}};
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  double* dins[2] = {din[0], din[1]};
+  double* douts[2] = {dout[0], dout[1]};
+  // User points at a few readable bytes before an unmapped page, at the
+  // last byte of them, or into the middle of the real module.
+  for (void* user : {static_cast<void*>(guarded.Readable(16)), static_cast<void*>(guarded.Readable(1)),
+                     static_cast<void*>(static_cast<char*>(plugin.Effect()->user) + 8)}) {
+    vst2::AEffect foreign = *plugin.Effect();
+    foreign.user = user;
+    char text[64] = {};
+    EXPECT_EQ(foreign.dispatcher(&foreign, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(foreign.dispatcher(&foreign, vst2::effGetParamName, 0, 0, text, 0.0f), 0);
+    EXPECT_EQ(foreign.dispatcher(&foreign, vst2::effClose, 0, 0, nullptr, 0.0f), 0);
+    foreign.setParameter(&foreign, 0, 1.0f);
+    EXPECT_EQ(foreign.getParameter(&foreign, 0), 0.0f);
+    foreign.processReplacing(&foreign, ins, outs, 4);
+    foreign.process(&foreign, ins, outs, 4);
+    foreign.processDoubleReplacing(&foreign, dins, douts, 4);
+    EXPECT_EQ(out[0][3], 7.0f);
+    EXPECT_EQ(dout[1][3], 7.0);
+    EXPECT_STREQ(text, "");
+  }
+  // The real record was not touched by any of it.
+  EXPECT_EQ(plugin.Get(0), 0.5f);
+  EXPECT_EQ(plugin.Close(), 1);
+}
+
+TEST_F(PluginEntry, MoreInstancesThanOneBlockOfTheLiveListAreEachTheirOwn) {
+  std::vector<std::unique_ptr<TInstance>> instances;
+  for (int i = 0; i < 1100; ++i) {
+    instances.push_back(std::make_unique<TInstance>());
+    ASSERT_NE(instances.back()->Effect(), nullptr);
+    instances.back()->Set(3, static_cast<float>(i % 64) / 64.0f);
+  }
+  // Every second one goes; the rest still answer, each with its own value.
+  for (std::size_t i = 0; i < instances.size(); i += 2) EXPECT_EQ(instances[i]->Close(), 1);
+  for (std::size_t i = 1; i < instances.size(); i += 2) {
+    EXPECT_EQ(instances[i]->Get(3), static_cast<float>(i % 64) / 64.0f) << i;
+  }
+  TInstance late;  // takes a place that was given back
+  EXPECT_EQ(late.Dispatch(vst2::effGetVendorVersion), 200);
 }
 
 TEST_F(PluginEntry, AudioBeforeOpenLeavesBuffersUntouched) {

@@ -1,6 +1,7 @@
 // The web page opener: xdg-open started without a shell, the address its
 // one argument whatever characters it holds, the call returning at once
 // and no child left behind to become a zombie.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,20 @@ TEST_F(OpenURLTest, TheOpenerInheritsNoDescriptorOfTheHost) {
   for (int fd; in >> fd;) inherited.insert(fd);
   EXPECT_TRUE(inherited.count(0)) << "standard input";
   EXPECT_FALSE(inherited.count(kHostDescriptor));
+}
+
+int gForks = 0;
+void CountFork() { ++gForks; }
+
+TEST_F(OpenURLTest, TheHostProcessIsNeverForked) {
+  // fork() runs the process's fork handlers (a large host's would copy its
+  // page tables and may deadlock in the child); spawning does not.
+  static const bool registered = pthread_atfork(&CountFork, nullptr, nullptr) == 0;
+  ASSERT_TRUE(registered);
+  gForks = 0;
+  window::OpenURL("https://example.com/");
+  EXPECT_EQ(Opened(), "1\n[https://example.com/]\n");
+  EXPECT_EQ(gForks, 0);
 }
 
 TEST_F(OpenURLTest, AMissingOpenerIsNoError) {

@@ -31,14 +31,11 @@ bool FindInPath(const char* program) {
 
 }  // namespace
 
-bool TXvfbEnvironment::Available() { return gAvailable; }
-
-void TXvfbEnvironment::SetUp() {
-  if (!FindInPath("Xvfb")) return;
+bool TXvfbServer::Start() {
   int pipeFds[2];
-  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
   FServer = fork();
-  ASSERT_GE(FServer, 0);
+  if (FServer < 0) return false;
   if (FServer == 0) {
     fcntl(pipeFds[1], F_SETFD, 0);  // the server writes its display number here
     const int null = open("/dev/null", O_WRONLY);
@@ -57,16 +54,36 @@ void TXvfbEnvironment::SetUp() {
     number += c;
   }
   close(pipeFds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not report a display";
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  gAvailable = true;
+  if (number.empty()) return false;
+  FDisplay = ":" + number;
+  return true;
 }
 
-void TXvfbEnvironment::TearDown() {
+void TXvfbServer::Kill() {
+  if (FServer <= 0) return;
+  kill(FServer, SIGKILL);
+  waitpid(FServer, nullptr, 0);
+  FServer = -1;
+}
+
+void TXvfbServer::Stop() {
   if (FServer <= 0) return;
   kill(FServer, SIGTERM);
   waitpid(FServer, nullptr, 0);
   FServer = -1;
+}
+
+bool TXvfbEnvironment::Available() { return gAvailable; }
+
+void TXvfbEnvironment::SetUp() {
+  if (!FindInPath("Xvfb")) return;
+  ASSERT_TRUE(FServer.Start()) << "Xvfb did not report a display";
+  setenv("DISPLAY", FServer.Display().c_str(), 1);
+  gAvailable = true;
+}
+
+void TXvfbEnvironment::TearDown() {
+  FServer.Stop();
   gAvailable = false;
 }
 

@@ -4,9 +4,32 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace x11::test {
+
+// One Xvfb server of a test's own (for a test that kills its server).
+class TXvfbServer {
+ public:
+  TXvfbServer() = default;
+  ~TXvfbServer() { Stop(); }
+  TXvfbServer(const TXvfbServer&) = delete;
+  TXvfbServer& operator=(const TXvfbServer&) = delete;
+
+  // Starts the server; false when it did not report a display in time.
+  bool Start();
+  // ":N", the server's display name.
+  const std::string& Display() const { return FDisplay; }
+  // Ends the server at once (SIGKILL) or orderly, and reaps it.
+  void Kill();
+  void Stop();
+
+ private:
+  pid_t FServer = -1;
+  std::string FDisplay;
+};
 
 class TXvfbEnvironment : public ::testing::Environment {
  public:
@@ -17,7 +40,7 @@ class TXvfbEnvironment : public ::testing::Environment {
   static bool Available();
 
  private:
-  pid_t FServer = -1;
+  TXvfbServer FServer;
 };
 
 }  // namespace x11::test
