@@ -67,11 +67,11 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   const auto tone = TBiquadLaneCoefficients<TLaneType>::Of(Filters.Tone[0], Filters.Tone[1]);
   auto highPassState = TBiquadLaneState<TLaneType>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
   auto toneState = TBiquadLaneState<TLaneType>::Of(Filters.ToneState[0], Filters.ToneState[1]);
-  const TLaneType bound = TLaneType::Both(kInputBound);
-  const TLaneType drive = TLaneType::Both(15.0);
-  const TLaneType clipHigh = TLaneType::Both(8.0);
-  const TLaneType clipLow = TLaneType::Both(-8.0);
-  const TLaneType oneThird = TLaneType::Both(0.3333333333333333);
+  const TLaneType bound = TLaneType::Kept(kInputBound);
+  const TLaneType drive = TLaneType::Kept(15.0);
+  const TLaneType clipHigh = TLaneType::Kept(8.0);
+  const TLaneType clipLow = TLaneType::Kept(-8.0);
+  const TLaneType oneThird = TLaneType::Kept(0.3333333333333333);
 
   for (std::int32_t i = 0; i < Frames; ++i) {
     // Both inputs at i are read before either output at i is written.
