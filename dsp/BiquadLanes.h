@@ -25,6 +25,8 @@ class TLanesPortable {
   TLanesPortable() = default;
   TLanesPortable(double Left, double Right) noexcept : FL(Left), FR(Right) {}
   static TLanesPortable Both(double Value) noexcept { return {Value, Value}; }
+  // Value in both lanes, for a loop's constants (see TLanesSse2::Kept).
+  static TLanesPortable Kept(double Value) noexcept { return Both(Value); }
 
   double Left() const noexcept { return FL; }
   double Right() const noexcept { return FR; }
@@ -74,6 +76,17 @@ class TLanesSse2 {
   TLanesSse2(double Left, double Right) noexcept : FV(_mm_set_pd(Right, Left)) {}
   explicit TLanesSse2(__m128d v) noexcept : FV(v) {}
   static TLanesSse2 Both(double Value) noexcept { return TLanesSse2(_mm_set1_pd(Value)); }
+  // Value in both lanes, for a loop's constants. The compiler is not told
+  // the value, so when registers run short it keeps the pair in a stack
+  // slot (a plain load where it is used) instead of building it afresh from
+  // the scalar constant on every pass (a load and a shuffle).
+  static TLanesSse2 Kept(double Value) noexcept {
+    __m128d v = _mm_set1_pd(Value);
+#if defined(__GNUC__)
+    __asm__("" : "+x"(v));
+#endif
+    return TLanesSse2(v);
+  }
 
   double Left() const noexcept { return _mm_cvtsd_f64(FV); }
   double Right() const noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(FV, FV)); }

@@ -13,20 +13,31 @@
 //
 // Input guard: a gained input sample whose magnitude exceeds kInputBound
 // (NaN and infinities included) enters the chain as +0.0. Below the bound
-// nothing changes. The high-pass is the only filter that sees the raw
-// signal; over every accepted sample rate the sum of the magnitudes of its
+// nothing changes, so most samples skip the guard: when every input sample
+// of a piece of the block is within kCleanInputLimit (a quick look before
+// the piece runs) and the input gain read for a sample is within
+// kCleanGainLimit, the gained sample is within the bound. Any other sample
+// goes through the guard. The high-pass is the only filter that sees the
+// raw signal; over every accepted sample rate the sum of the magnitudes of its
 // impulse responses from the input to its output and to each state word
 // stays below 2.5, so with |x| <= 1e300 no intermediate exceeds 1e301 and
 // none can overflow. The tone filter only ever sees the clipped signal
 // (|x| <= 8/3).
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/BiquadLanes.h"
+#include "plugin/InputScan.h"
 
 namespace grimlift {
 
 inline constexpr double kInputBound = 1e300;
+// 2^976 times 2^20 is 2^996, about 6.7e299: below kInputBound, and a
+// rounded product never exceeds the exact bound of its factors.
+inline constexpr double kCleanInputLimit = 0x1p976;
+inline constexpr double kCleanGainLimit = 0x1p20;  // +120 dB
+static_assert(kCleanInputLimit * kCleanGainLimit <= kInputBound);
 
 // The four filters' coefficients and states, as the chain uses them.
 struct TChainFilters {
@@ -44,7 +55,9 @@ struct TChainGains {
   const std::atomic<double>& Output;
 };
 
-template <typename TLaneType, bool Stereo, typename TSample>
+// Guarded: every gained sample goes through the guard. Otherwise the caller
+// has seen that every input sample is within kCleanInputLimit.
+template <typename TLaneType, bool Stereo, bool Guarded, typename TSample>
 void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSample* In0, const TSample* In1,
                    TSample* Out0, TSample* Out1, std::int32_t Frames) noexcept {
   using dsp::TBiquadLaneCoefficients;
@@ -54,17 +67,20 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   const auto tone = TBiquadLaneCoefficients<TLaneType>::Of(Filters.Tone[0], Filters.Tone[1]);
   auto highPassState = TBiquadLaneState<TLaneType>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
   auto toneState = TBiquadLaneState<TLaneType>::Of(Filters.ToneState[0], Filters.ToneState[1]);
-  const TLaneType bound = TLaneType::Both(kInputBound);
-  const TLaneType drive = TLaneType::Both(15.0);
-  const TLaneType clipHigh = TLaneType::Both(8.0);
-  const TLaneType clipLow = TLaneType::Both(-8.0);
-  const TLaneType oneThird = TLaneType::Both(0.3333333333333333);
+  const TLaneType bound = TLaneType::Kept(kInputBound);
+  const TLaneType drive = TLaneType::Kept(15.0);
+  const TLaneType clipHigh = TLaneType::Kept(8.0);
+  const TLaneType clipLow = TLaneType::Kept(-8.0);
+  const TLaneType oneThird = TLaneType::Kept(0.3333333333333333);
 
   for (std::int32_t i = 0; i < Frames; ++i) {
     // Both inputs at i are read before either output at i is written.
     const TLaneType x = Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
-    const TLaneType inputGain = TLaneType::Both(Gains.Input.load(std::memory_order_relaxed));
-    const TLaneType gained = ZeroBeyond(x * inputGain, bound);
+    const double inputGain = Gains.Input.load(std::memory_order_relaxed);
+    TLaneType gained = x * TLaneType::Both(inputGain);
+    if (Guarded || !(std::fabs(inputGain) <= kCleanGainLimit)) [[unlikely]] {
+      gained = ZeroBeyond(gained, bound);
+    }
     TLaneType a = dsp::BiquadTick(highPass, highPassState, gained) * drive;
     a = LimitAbove(a, clipHigh);
     a = LimitBelow(a, clipLow);
@@ -79,15 +95,32 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   Filters.ToneState[1] = toneState.RightState();
 }
 
-// One block in the given lane form; Stereo is read once by the caller.
+// One block in the given lane form; Stereo is read once by the caller. The
+// block goes in pieces, each looked at just before it runs, so that one
+// wild sample sends only its own piece through the guarded loop.
+inline constexpr std::int32_t kChainPiece = 128;
+
 template <typename TLaneType, typename TSample>
 void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
               TSample* const* Outputs, std::int32_t Frames) noexcept {
-  if (Stereo) {
-    RunChainBlock<TLaneType, true>(Filters, Gains, Inputs[0], Inputs[1], Outputs[0], Outputs[1], Frames);
-  } else {
-    // The right input is never read.
-    RunChainBlock<TLaneType, false>(Filters, Gains, Inputs[0], Inputs[0], Outputs[0], Outputs[1], Frames);
+  for (std::int32_t at = 0; at < Frames; at += kChainPiece) {
+    const std::int32_t n = Frames - at < kChainPiece ? Frames - at : kChainPiece;
+    const TSample* in0 = Inputs[0] + at;
+    TSample* out0 = Outputs[0] + at;
+    TSample* out1 = Outputs[1] + at;
+    if (Stereo) {
+      const TSample* in1 = Inputs[1] + at;
+      if (AllWithin(in0, n, kCleanInputLimit) && AllWithin(in1, n, kCleanInputLimit)) {
+        RunChainBlock<TLaneType, true, false>(Filters, Gains, in0, in1, out0, out1, n);
+      } else {
+        RunChainBlock<TLaneType, true, true>(Filters, Gains, in0, in1, out0, out1, n);
+      }
+    } else if (AllWithin(in0, n, kCleanInputLimit)) {
+      // The right input is never read.
+      RunChainBlock<TLaneType, false, false>(Filters, Gains, in0, in0, out0, out1, n);
+    } else {
+      RunChainBlock<TLaneType, false, true>(Filters, Gains, in0, in0, out0, out1, n);
+    }
   }
 }
 

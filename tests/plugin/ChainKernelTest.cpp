@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/BiquadLanes.h"
@@ -168,6 +169,86 @@ TEST_F(ChainForms, SameBitsFor32BitSamplesWithSpecialValues) { CompareInBothMode
 TEST_F(ChainForms, SameBitsFor64BitSamplesWithSpecialValues) { CompareInBothModes<double>(true); }
 
 #endif  // __SSE2__
+
+// The chain takes the guard-free loop for the pieces it finds clean and the
+// guarded loop for the rest; the guarded loop over the whole block gives
+// the expected bits. Blocks that pass the quick look, blocks that need the
+// exact one (samples of 2 and more), samples just beyond the clean limit,
+// gains beyond the clean gain limit, of either sign, and non-finite samples
+// in one piece only; block lengths and buffer starts off the 16-byte grid.
+TEST(ChainKernel, CleanPiecesGiveWhatTheGuardedLoopGives) {
+  struct TCase {
+    const char* What;
+    double Level, Wild, Gain;
+  };
+  const TCase cases[] = {
+      {"quiet", 0.9, 0.0, 1.0},
+      {"hot", 7.5, 0.0, 3.0},
+      {"just beyond the clean limit", 0.5, 0x1p976 * 1.0000000000000002, 1.0},
+      {"gain beyond the clean limit", 1.5, 0.0, 1e300},
+      {"negative gain beyond the clean limit", 1.5, 0.0, -1e300},
+      {"not finite", 0.9, std::numeric_limits<double>::quiet_NaN(), 1.0},
+      {"infinite", 0.9, -std::numeric_limits<double>::infinity(), 2.0},
+  };
+  dsp::TBasicHighpassFilter highPass;
+  highPass.SetBandWidth(2.0);
+  highPass.SetFrequency(450.0);
+  highPass.SetSampleRate(44100.0);
+  dsp::TBasicPeakFilter tone;
+  tone.SetFrequency(1700.0);
+  tone.SetGain(6.0);
+  tone.SetBandWidth(3.6);
+  tone.SetSampleRate(44100.0);
+  std::mt19937 random(7);
+  auto compare = [&](auto sample, const TCase& c, bool stereo, int frames, int offset) {
+    using TSample = decltype(sample);
+    std::uniform_real_distribution<double> level(-c.Level, c.Level);
+    std::vector<TSample> in0(static_cast<std::size_t>(frames + offset)), in1(in0.size());
+    for (std::size_t i = 0; i < in0.size(); ++i) {
+      in0[i] = static_cast<TSample>(level(random));
+      in1[i] = static_cast<TSample>(level(random));
+    }
+    if (c.Wild != 0.0) in1[static_cast<std::size_t>(offset + frames / 2)] = static_cast<TSample>(c.Wild);
+    if (c.Wild != 0.0) in0[static_cast<std::size_t>(offset + frames - 1)] = static_cast<TSample>(c.Wild);
+    grimlift::TChainFilters chain{};
+    for (int ch = 0; ch < 2; ++ch) {
+      chain.HighPass[ch] = highPass.Coefficients();
+      chain.Tone[ch] = tone.Coefficients();
+      chain.HighPassState[ch] = {0.01 * (ch + 1), -0.02};
+      chain.ToneState[ch] = {0.03, 0.01 * ch};
+    }
+    grimlift::TChainFilters guarded = chain;
+    std::atomic<double> inputGain{c.Gain}, outputGain{0.7};
+    const grimlift::TChainGains gains{inputGain, outputGain};
+    std::vector<TSample> out0(in0.size()), out1(in0.size()), ref0(in0.size()), ref1(in0.size());
+    const TSample* ins[2] = {in0.data() + offset, in1.data() + offset};
+    TSample* outs[2] = {out0.data() + offset, out1.data() + offset};
+    grimlift::RunChain<dsp::TLanes>(chain, gains, stereo, ins, outs, frames);
+    if (stereo) {
+      grimlift::RunChainBlock<dsp::TLanes, true, true>(guarded, gains, ins[0], ins[1], ref0.data() + offset,
+                                                       ref1.data() + offset, frames);
+    } else {
+      grimlift::RunChainBlock<dsp::TLanes, false, true>(guarded, gains, ins[0], ins[0], ref0.data() + offset,
+                                                        ref1.data() + offset, frames);
+    }
+    const std::string where = std::string(c.What) + (stereo ? ", stereo, " : ", mono, ") + std::to_string(frames) +
+                              " frames from " + std::to_string(offset) + ", " + std::to_string(sizeof(TSample) * 8) + "-bit";
+    EXPECT_EQ(std::memcmp(out0.data(), ref0.data(), out0.size() * sizeof(TSample)), 0) << where;
+    EXPECT_EQ(std::memcmp(out1.data(), ref1.data(), out1.size() * sizeof(TSample)), 0) << where;
+    EXPECT_EQ(std::memcmp(chain.HighPassState, guarded.HighPassState, sizeof chain.HighPassState), 0) << where;
+    EXPECT_EQ(std::memcmp(chain.ToneState, guarded.ToneState, sizeof chain.ToneState), 0) << where;
+  };
+  for (const TCase& c : cases) {
+    for (const bool stereo : {true, false}) {
+      for (const int frames : {1, 7, 128, 300, 512}) {
+        for (const int offset : {0, 1, 3}) {
+          compare(0.0f, c, stereo, frames, offset);
+          compare(0.0, c, stereo, frames, offset);
+        }
+      }
+    }
+  }
+}
 
 TEST(ChainKernel, InputAtTheBoundKeepsTheHighPassFinite) {
   // The worst input of magnitude kInputBound for a state word: each sample's
