@@ -18,22 +18,6 @@ std::string Steps(int X, int Y, int Dy, int Step, int Which = 0) {
   return moves;
 }
 
-// The popups of the DLL's class that are on the screen (menus, tooltips).
-std::vector<HWND> Popups() {
-  std::vector<HWND> found;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM list) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (IsWindowVisible(w) && std::wstring(name).rfind(L"GrimliftEditor.", 0) == 0)
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 class EditorGesture : public WineEditorTest {
  protected:
   void SetUp() override {

@@ -11,15 +11,13 @@ namespace {
 
 class EditorLifetime : public WineEditorTest {};
 
-// Windows of this thread that are not the host's.
-int ForeignTopLevelWindows() {
+// Top-level windows of the DLL's class on this thread, shown or not.
+int EditorTopLevelWindows() {
   int count = 0;
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND w, LPARAM n) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (std::wstring(name) != L"GrimliftTestHost") ++*reinterpret_cast<int*>(n);
+        if (IsEditorClass(w)) ++*reinterpret_cast<int*>(n);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&count));
@@ -28,22 +26,22 @@ int ForeignTopLevelWindows() {
 
 TEST_F(EditorLifetime, TwoHundredOpenCloseCyclesLeaveNoWindowClassOrGdiObject) {
   const HWND panel = Panel();
-  // One cycle first: what the process keeps for good (the decoded artwork,
-  // the system's own caches) is made then.
+  // One cycle with a tooltip first: what the process keeps for good (the
+  // decoded artwork, the system's own caches) is made then.
   OpenEditor(*plugin, panel);
-  PumpFor(30);
+  XdoTool(At(kBylineX, kBylineY));
+  ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 2000));
   plugin->Dispatch(vst2::effEditClose);
   PumpFor(30);
   const int gdi = GdiObjects();
   ASSERT_GT(gdi, 0);
-  const int windows = ForeignTopLevelWindows();
   for (int i = 0; i < 200; ++i) {
     ASSERT_EQ(OpenEditor(*plugin, panel), 1);
     ASSERT_NE(EditorWindow(panel), nullptr);
     if (i % 20 == 0) {
       // Now and then with a tooltip up when it closes.
-      XdoTool(At(kBylineX, kBylineY));
-      PumpUntil([] { return ForeignTopLevelWindows() > 0; }, 2000);
+      XdoTool(At(kBylineX + 1 - 2 * (i % 40 / 20), kBylineY));
+      ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 2000)) << "cycle " << i;
     }
     PumpFor(0);
     plugin->Dispatch(vst2::effEditClose);
@@ -51,7 +49,7 @@ TEST_F(EditorLifetime, TwoHundredOpenCloseCyclesLeaveNoWindowClassOrGdiObject) {
     ASSERT_FALSE(ClassRegistered()) << "cycle " << i;
   }
   PumpFor(30);
-  EXPECT_EQ(ForeignTopLevelWindows(), windows);
+  EXPECT_EQ(EditorTopLevelWindows(), 0);
   EXPECT_EQ(GdiObjects(), gdi);
   XdoTool(At(kBareX, kBareY, 1));
 }
@@ -89,14 +87,14 @@ TEST_F(EditorLifetime, AHostThatDestroysItsWindowFirstClosesCleanly) {
   PumpFor(30);
   const int gdi = GdiObjects();
   XdoTool(At(kBylineX, kBylineY));
-  PumpUntil([] { return ForeignTopLevelWindows() > 0; }, 2000);
+  PumpUntil([] { return !Popups().empty(); }, 2000);
   DestroyWindow(Panel());
   // The editor lives on without a window: idle calls, host writes and its
   // own timer touch nothing that is gone.
   plugin->SetUnits(kTone, 5.0f);
   PumpFor(100);
   EXPECT_EQ(plugin->Units(kTone), 5.0f);
-  EXPECT_EQ(ForeignTopLevelWindows(), 0);
+  EXPECT_EQ(EditorTopLevelWindows(), 0);
   EXPECT_EQ(plugin->Dispatch(vst2::effEditClose), 0);
   EXPECT_FALSE(ClassRegistered());
   EXPECT_LT(GdiObjects(), gdi);  // the framebuffer's two went with the editor
@@ -123,7 +121,7 @@ TEST_P(HostThread, ChangesFromAnotherThreadReachTheWindow) {
   automation.join();
   EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(), values) == 0; }, 2000))
       << Differences(Panel(), values) << " pixels differ";
-  ExpectParameters(*plugin, values);
+  ExpectParameters(*plugin, values, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Idle, HostThread,

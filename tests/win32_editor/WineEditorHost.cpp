@@ -77,6 +77,25 @@ gui::TBitmap Offscreen(const TEditorParameters& Values) {
   return b;
 }
 
+bool IsEditorClass(HWND Window) {
+  wchar_t name[64] = {};
+  GetClassNameW(Window, name, 64);
+  return wcsncmp(name, L"GrimliftEditor.", 15) == 0;
+}
+
+std::vector<HWND> Popups() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM list) -> BOOL {
+        if (IsWindowVisible(w) && IsEditorClass(w))
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 int CountDifferences(const gui::TBitmap& A, const gui::TBitmap& B) {
   if (A.Width() != B.Width() || A.Height() != B.Height()) return A.Width() * A.Height() + 1;
   int n = 0;
@@ -132,6 +151,15 @@ void WineEditorTest::SetUp() {
   ASSERT_NE(Library(), nullptr) << "cannot load " << GRIMLIFT_DLL_PATH;
   ASSERT_NE(HostWindow(), nullptr);
   SetFocus(HostWindow());
+  static bool focused = false;
+  if (!focused) {
+    // The X keyboard focus goes to the host's X window for good, so that
+    // keys (the barrier among them) reach it wherever the pointer is.
+    const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(HostWindow(), L"__wine_x11_whole_window"));
+    ASSERT_NE(xid, 0u) << "the host's window has no X window";
+    XdoTool("windowfocus " + std::to_string(xid));
+    focused = !HasFatalFailure();
+  }
   TakeAutomation();
   plugin = std::make_unique<TInstance>();
   ASSERT_NE(plugin->Effect(), nullptr);
@@ -196,8 +224,8 @@ void WineEditorTest::PumpFor(int Ms) {
 }
 
 void WineEditorTest::XdoTool(const std::string& Arguments) {
-  // Unix programs start from Wine without a handle to wait on; the F9 at
-  // the end tells when all of it has arrived.
+  // Unix programs start from Wine without a process handle to wait on; the
+  // F9 at the end tells when all of it has arrived.
   std::wstring command = L"/usr/bin/xdotool ";
   for (char c : Arguments + " key F9") command += static_cast<wchar_t>(c);
   const int before = gBarriers;
@@ -207,8 +235,8 @@ void WineEditorTest::XdoTool(const std::string& Arguments) {
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                              &process))
       << "cannot run xdotool";
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  // The handles Wine hands back for a Unix process are no handles of ours
+  // (closing them may close an unrelated one, such as standard output).
   ASSERT_TRUE(PumpUntil([&] { return gBarriers > before; }, 10000)) << "xdotool " << Arguments;
 }
 

@@ -127,6 +127,11 @@ class WineEditorTest : public ::testing::Test {
   HWND FPanels[2] = {};
 };
 
+// The window is of the DLL's window class.
+bool IsEditorClass(HWND Window);
+// The visible popups of the DLL's window class (menus, tooltips) on this thread.
+std::vector<HWND> Popups();
+
 // The editor drawn offscreen for Values, opaque, as the screen shows it.
 gui::TBitmap Offscreen(const TEditorParameters& Values);
 int CountDifferences(const gui::TBitmap& A, const gui::TBitmap& B);
