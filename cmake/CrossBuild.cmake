@@ -13,6 +13,9 @@ set(native_fontbake ${GRIMLIFT_NATIVE_BUILD}/tools/fontbake/fontbake)
 ExternalProject_Add(native_build
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${GRIMLIFT_NATIVE_BUILD}
+  # Stamps kept with the native build: another folder, or one made anew, is
+  # configured again.
+  STAMP_DIR ${GRIMLIFT_NATIVE_BUILD}/CMakeFiles/cross-build-stamps
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fontbake

@@ -28,7 +28,8 @@ endif()
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "^DLL Name: " "")
 set(system_dlls KERNEL32.dll msvcrt.dll USER32.dll GDI32.dll SHELL32.dll ADVAPI32.dll
-                ole32.dll COMCTL32.dll UxTheme.dll)
+                ole32.dll OLEAUT32.dll COMCTL32.dll COMDLG32.dll UxTheme.dll IMM32.dll
+                WINMM.dll SHLWAPI.dll dwmapi.dll VERSION.dll)
 string(TOLOWER "${system_dlls}" system_dlls)
 foreach(dll ${imports})
   string(TOLOWER "${dll}" lower)
