@@ -31,10 +31,9 @@ set_target_properties(fontbake PROPERTIES IMPORTED_LOCATION ${native_fontbake})
 # What the tests compare the cross-built plug-in with: the native plug-in and
 # the native test programs that drive it. Part of a full build, not of the
 # plug-in alone.
-set(GRIMLIFT_NATIVE_TEST_TARGETS Grimlift parity_host CACHE STRING
-    "Targets of the native build that the cross build's tests run")
+set(native_test_targets Grimlift parity_host editor_png)
 add_custom_target(native_test_programs ALL
-  COMMAND ${CMAKE_COMMAND} --build ${GRIMLIFT_NATIVE_BUILD} --target ${GRIMLIFT_NATIVE_TEST_TARGETS}
+  COMMAND ${CMAKE_COMMAND} --build ${GRIMLIFT_NATIVE_BUILD} --target ${native_test_targets}
   DEPENDS native_build
   COMMENT "Building the native plug-in and test programs"
   USES_TERMINAL
