@@ -7,17 +7,18 @@
 # existing native build (such as build/release) saves building twice.
 set(GRIMLIFT_NATIVE_BUILD ${CMAKE_BINARY_DIR}/native CACHE PATH
     "Native build of this project whose tools run during the cross build")
-set(GRIMLIFT_NATIVE_TARGETS fontbake CACHE STRING
-    "Targets built in the native build folder (the font baker at least)")
 
 include(ExternalProject)
 set(native_fontbake ${GRIMLIFT_NATIVE_BUILD}/tools/fontbake/fontbake)
 ExternalProject_Add(native_build
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${GRIMLIFT_NATIVE_BUILD}
+  # Stamps kept with the native build: another folder, or one made anew, is
+  # configured again.
+  STAMP_DIR ${GRIMLIFT_NATIVE_BUILD}/CMakeFiles/cross-build-stamps
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${GRIMLIFT_NATIVE_TARGETS}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fontbake
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${native_fontbake}
   INSTALL_COMMAND ""
@@ -27,9 +28,34 @@ ExternalProject_Add(native_build
 add_executable(fontbake IMPORTED GLOBAL)
 set_target_properties(fontbake PROPERTIES IMPORTED_LOCATION ${native_fontbake})
 
+# What the tests compare the cross-built plug-in with: the native plug-in and
+# the native test programs that drive it. Part of a full build, not of the
+# plug-in alone.
+set(native_test_targets Grimlift parity_host editor_png)
+add_custom_target(native_test_programs ALL
+  COMMAND ${CMAKE_COMMAND} --build ${GRIMLIFT_NATIVE_BUILD} --target ${native_test_targets}
+  DEPENDS native_build
+  COMMENT "Building the native plug-in and test programs"
+  USES_TERMINAL
+  VERBATIM)
+
 if(WIN32)
+  # Windows programs link their C++ runtime statically, as the plug-in does:
+  # they then run anywhere without DLLs beside them.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-static>)
+
   # Test programs run under Wine in a prefix inside the build folder.
   set(GRIMLIFT_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix of the tests")
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${GRIMLIFT_WINEPREFIX})
+  # Making the prefix takes about ten seconds; a full build makes it when
+  # Wine is there, so that the first test does not wait for it.
+  find_program(GRIMLIFT_WINE wine)
+  if(GRIMLIFT_WINE)
+    add_custom_command(OUTPUT ${GRIMLIFT_WINEPREFIX}/system.reg
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit
+      COMMENT "Making the Wine prefix of the tests"
+      VERBATIM)
+    add_custom_target(wine_prefix ALL DEPENDS ${GRIMLIFT_WINEPREFIX}/system.reg)
+  endif()
 endif()

@@ -40,7 +40,7 @@ fi
 
 build=build/windows
 options=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ -n "$native" ]; then options+=("-DGRIMLIFT_NATIVE_BUILD=$native"); fi
+options+=("-DGRIMLIFT_NATIVE_BUILD=${native:-$(realpath -m "$build/native")}")
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
 if [ "$test" -eq 0 ]; then

@@ -23,10 +23,12 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# (The lock's descriptor is closed for Wine's processes: the persistent
+# server would otherwise hold the lock for good.)
 (
   flock 9
-  wineserver -p </dev/null >/dev/null 2>&1 || true
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+  wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
 ) 9>"$prefix.lock"
 
 exec wine "$@"
