@@ -24,7 +24,7 @@ done
 # The native side (font baker, Linux plug-in) needs the Linux build's packages.
 bash scripts/install-deps.sh
 packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev)
-if [ "$test" -eq 1 ]; then packages+=(wine wine64 xvfb xauth); fi
+if [ "$test" -eq 1 ]; then packages+=(wine wine64 xvfb xauth xdotool); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")

@@ -41,17 +41,31 @@ TEST_F(EditorWindowTest, IsABorderlessChildAtTheHostWindowsCorner) {
   EXPECT_TRUE(ClassRegistered());
 }
 
+gui::TBitmap ReadPng(const char* Path) {
+  std::ifstream file(Path, std::ios::binary);
+  const std::vector<unsigned char> png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  gui::TBitmap picture = image::DecodePng(png);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) picture.Row(y)[x].a = 255;
+  return picture;
+}
+
 TEST_F(EditorWindowTest, ShowsTheLinuxPictureOfTheDefaults) {
   OpenEditor(*plugin, Panel());
   PumpFor(100);
-  std::ifstream file(GRIMLIFT_EDITOR_PNG, std::ios::binary);
-  ASSERT_TRUE(file) << GRIMLIFT_EDITOR_PNG;
-  const std::vector<unsigned char> png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  gui::TBitmap onLinux = image::DecodePng(png);
-  for (int y = 0; y < onLinux.Height(); ++y)
-    for (int x = 0; x < onLinux.Width(); ++x) onLinux.Row(y)[x].a = 255;
-  EXPECT_EQ(CountDifferences(WindowPixels(EditorWindow(Panel())), onLinux), 0);
+  EXPECT_EQ(CountDifferences(WindowPixels(EditorWindow(Panel())), ReadPng(GRIMLIFT_EDITOR_PNG)), 0);
   EXPECT_EQ(Differences(Panel(), kDefaults), 0);
+}
+
+// The README's picture (grimlift-wine-hostshot) holds the editor as drawn
+// offscreen, at its place in the host's window.
+TEST(WindowsPicture, HoldsTheEditorAsDrawnOffscreen) {
+  const gui::TBitmap shot = ReadPng(GRIMLIFT_WINDOWS_PNG);
+  ASSERT_EQ(shot.Width(), kEditorWidth + 16);
+  gui::TBitmap editor(kEditorWidth, kEditorHeight);
+  for (int y = 0; y < kEditorHeight; ++y)
+    for (int x = 0; x < kEditorWidth; ++x) editor.Row(y)[x] = shot.Pixel(8 + x, 26 + y);
+  EXPECT_EQ(CountDifferences(editor, Offscreen(kDefaults)), 0);
 }
 
 TEST_F(EditorWindowTest, ShowsTheParametersItOpensWith) {
