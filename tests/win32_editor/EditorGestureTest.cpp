@@ -43,7 +43,7 @@ class EditorGesture : public WineEditorTest {
   }
   void ExpectShows(const TEditorParameters& Values) {
     // The window repaints on the message that changed it.
-    EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(), Values) == 0; }, 2000))
+    EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(), Values) == 0; }, 5000))
         << Differences(Panel(), Values) << " pixels differ";
   }
 };

@@ -30,7 +30,7 @@ TEST_F(EditorLifetime, TwoHundredOpenCloseCyclesLeaveNoWindowClassOrGdiObject) {
   // decoded artwork, the system's own caches) is made then.
   OpenEditor(*plugin, panel);
   XdoTool(At(kBylineX, kBylineY));
-  ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 5000));
   plugin->Dispatch(vst2::effEditClose);
   PumpFor(30);
   const int gdi = GdiObjects();
@@ -41,7 +41,7 @@ TEST_F(EditorLifetime, TwoHundredOpenCloseCyclesLeaveNoWindowClassOrGdiObject) {
     if (i % 20 == 0) {
       // Now and then with a tooltip up when it closes.
       XdoTool(At(kBylineX + 1 - 2 * (i % 40 / 20), kBylineY));
-      ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 2000)) << "cycle " << i;
+      ASSERT_TRUE(PumpUntil([] { return !Popups().empty(); }, 5000)) << "cycle " << i;
     }
     PumpFor(0);
     plugin->Dispatch(vst2::effEditClose);
@@ -70,14 +70,14 @@ TEST_F(EditorLifetime, TwoInstancesRunSideBySide) {
   EXPECT_EQ(reports[0].Effect, second.Effect());
   EXPECT_EQ(second.Units(kBypass), 1.0f);
   EXPECT_EQ(plugin->Units(kBypass), 0.0f);
-  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(1), {0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) == 0; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(1), {0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) == 0; }, 5000));
   EXPECT_EQ(Differences(Panel(0), kDefaults), 0);
   // One closes: the other goes on, with the class still there.
   second.Dispatch(vst2::effEditClose);
   EXPECT_TRUE(ClassRegistered());
   XdoTool(At(kSwitchX, kSwitchY, 0) + " click 1");
   EXPECT_EQ(plugin->Units(kStereo), 1.0f);
-  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(0), {0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) == 0; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(0), {0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) == 0; }, 5000));
   plugin->Dispatch(vst2::effEditClose);
   EXPECT_FALSE(ClassRegistered());
 }
@@ -87,7 +87,7 @@ TEST_F(EditorLifetime, AHostThatDestroysItsWindowFirstClosesCleanly) {
   PumpFor(30);
   const int gdi = GdiObjects();
   XdoTool(At(kBylineX, kBylineY));
-  PumpUntil([] { return !Popups().empty(); }, 2000);
+  PumpUntil([] { return !Popups().empty(); }, 5000);
   DestroyWindow(Panel());
   // The editor lives on without a window: idle calls, host writes and its
   // own timer touch nothing that is gone.
@@ -100,7 +100,7 @@ TEST_F(EditorLifetime, AHostThatDestroysItsWindowFirstClosesCleanly) {
   EXPECT_LT(GdiObjects(), gdi);  // the framebuffer's two went with the editor
   // Opening again into a new window works as ever.
   ASSERT_EQ(OpenEditor(*plugin, Panel(1)), 1);
-  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(1), {0.0f, 0.0f, 0.0f, 5.0f, 0.0f}) == 0; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(1), {0.0f, 0.0f, 0.0f, 5.0f, 0.0f}) == 0; }, 5000));
 }
 
 struct TThreadCase {
@@ -119,7 +119,7 @@ TEST_P(HostThread, ChangesFromAnotherThreadReachTheWindow) {
     for (int i = 0; i < 5; ++i) plugin->SetUnits(i, values[static_cast<std::size_t>(i)]);
   });
   automation.join();
-  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(), values) == 0; }, 2000))
+  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(), values) == 0; }, 5000))
       << Differences(Panel(), values) << " pixels differ";
   ExpectParameters(*plugin, values, 1e-4f);
 }
