@@ -130,3 +130,54 @@ INSTANTIATE_TEST_SUITE_P(Idle, HostThread,
 
 }  // namespace
 }  // namespace win32_editor_test
+
+namespace win32_editor_test {
+namespace {
+
+std::intptr_t QuietHost(vst2::AEffect*, std::int32_t Opcode, std::int32_t, std::intptr_t, void*, float) {
+  return Opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
+// A second copy of the DLL in the same host (the same plug-in installed
+// twice): each copy registers a class of its own and unregisters only its own.
+TEST_F(EditorLifetime, TwoCopiesOfTheDllKeepTheirOwnClasses) {
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring copyPath = std::wstring(temp) + L"Grimlift-copy-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  ASSERT_TRUE(CopyFileW(GRIMLIFT_DLL_PATH, copyPath.c_str(), FALSE));
+  const HMODULE copy = LoadLibraryW(copyPath.c_str());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, GetModuleHandleW(L"Grimlift.dll"));
+  const auto entry = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void (*)()>(GetProcAddress(copy, "VSTPluginMain")));
+  ASSERT_NE(entry, nullptr);
+  vst2::AEffect* other = entry(&QuietHost);
+  ASSERT_NE(other, nullptr);
+  other->dispatcher(other, vst2::effOpen, 0, 0, nullptr, 0.0f);
+
+  ASSERT_EQ(OpenEditor(*plugin, Panel(0)), 1);
+  ASSERT_EQ(other->dispatcher(other, vst2::effEditOpen, 0, 0, Panel(1), 0.0f), 1);
+  const HWND first = EditorWindow(Panel(0)), second = EditorWindow(Panel(1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  wchar_t firstClass[64] = {}, secondClass[64] = {};
+  GetClassNameW(first, firstClass, 64);
+  GetClassNameW(second, secondClass, 64);
+  EXPECT_STRNE(firstClass, secondClass);
+  EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrW(second, GCLP_HMODULE)), copy);
+  // Both draw the pedal.
+  EXPECT_TRUE(PumpUntil([&] { return Differences(Panel(0), kDefaults) == 0 && Differences(Panel(1), kDefaults) == 0; }, 5000));
+
+  other->dispatcher(other, vst2::effEditClose, 0, 0, nullptr, 0.0f);
+  EXPECT_TRUE(ClassRegistered());  // the first copy's class stays with its window
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  EXPECT_FALSE(GetClassInfoExW(copy, secondClass, &wc));
+  XdoTool(At(kSwitchX, kSwitchY, 0) + " click 1");
+  EXPECT_EQ(plugin->Units(kStereo), 1.0f);
+  other->dispatcher(other, vst2::effClose, 0, 0, nullptr, 0.0f);
+  FreeLibrary(copy);
+  DeleteFileW(copyPath.c_str());
+}
+
+}  // namespace
+}  // namespace win32_editor_test
