@@ -10,7 +10,9 @@
 // made on the editor thread applies at once. One made on any other thread
 // (the host's automation or audio thread) only marks its parameter in an
 // atomic bit set; Idle, called on the editor thread, applies the Update
-// calls of the marked parameters before it pumps the window. No lock.
+// calls of the marked parameters before it pumps the window, and so does
+// each timer tick of the window (for hosts that never send effEditIdle).
+// No lock.
 #pragma once
 
 #include <array>

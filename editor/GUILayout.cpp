@@ -115,6 +115,10 @@ void TWndGUI::BindEvents() {
   SliderInput.OnChange = [this](gui::TControl& sender) { SliderInputChange(sender); };
   ButtonBypass.OnClick = [this](gui::TControl& sender) { ButtonBypassClick(sender); };
   Setto01.OnClick = [this](gui::TMenuItem& sender) { Setto01Click(sender); };
+  // Hosts that never send effEditIdle: the window's timer ticks apply them.
+  OnTimer = [this](gui::TForm&) {
+    if (OnEditorThread()) ApplyPendingUpdates();
+  };
 }
 
 }  // namespace grimlift

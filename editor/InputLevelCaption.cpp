@@ -1,11 +1,11 @@
 #include "editor/InputLevelCaption.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
 #include "host/gui/RoundHalfEven.h"
+#include "host/vst/DecimalSeparator.h"
 
 namespace grimlift {
 
@@ -69,10 +69,6 @@ std::string InputLevelCaption(float SliderValue) {
   return InputLevelCaption(SliderValue, UserDecimalSeparator());
 }
 
-std::string UserDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0') return ".";
-  return conv->decimal_point;
-}
+std::string UserDecimalSeparator() { return vsthost::DecimalSeparator(); }
 
 }  // namespace grimlift

@@ -13,10 +13,11 @@ namespace grimlift {
 std::string FormatInputLevel(float SliderValue, std::string_view DecimalSeparator);
 
 std::string InputLevelCaption(float SliderValue, std::string_view DecimalSeparator);
-// With the decimal separator of the process's current C locale.
+// With the user's decimal separator.
 std::string InputLevelCaption(float SliderValue);
 
-// The decimal separator of the process's current C locale ("." when it names none).
+// The decimal separator of the user's regional settings (on Windows the
+// user's setting, elsewhere the process's current C locale; "." when none).
 std::string UserDecimalSeparator();
 
 }  // namespace grimlift

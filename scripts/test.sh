@@ -22,6 +22,9 @@ configure build/portable -DCMAKE_BUILD_TYPE=Release -DGRIMLIFT_PORTABLE_LANES=ON
 cmake --build build/portable -j "$jobs" --target plugin_host_tests
 ctest --test-dir build/portable --output-on-failure -R 'AudioChain|HostileInput|SampleRates'
 
+echo "== Windows build, tested under Wine against the Linux build"
+bash scripts/build-windows.sh --test --native build/release
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DGRIMLIFT_SANITIZE=address,undefined
 cmake --build build/asan -j "$jobs"

@@ -186,6 +186,7 @@ void TForm::UpdateHover(int x, int y, bool inside, uint64_t now) {
 }
 
 void TForm::Tick(uint64_t now) {
+  if (OnTimer) OnTimer(*this);
   if (FTooltip.Visible) {
     if (now - FTooltipShownAt >= kHintHidePauseMs) ShowTooltip(false);
     return;

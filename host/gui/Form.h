@@ -117,6 +117,10 @@ class TForm {
   // The tooltip appeared (Visible) or disappeared.
   std::function<void(const TTooltipState& tooltip)> OnTooltip;
   const TTooltipState& Tooltip() const { return FTooltip; }
+  // Raised at every timer tick, on the window's thread, before the tick's
+  // hover and tooltip work: an editor applies there what other threads left
+  // for it, also when the host never calls it otherwise.
+  std::function<void(TForm& sender)> OnTimer;
 
   // --- Drawing -----------------------------------------------------------
   void Invalidate() { FDamage.AddAll(); }

@@ -1,7 +1,8 @@
 #include "host/vst/HostText.h"
 
+#include "host/vst/DecimalSeparator.h"
+
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -44,11 +45,11 @@ std::string FormatParameterValue(double Value, int Digits, char Separator) {
 }
 
 char UserDecimalSeparator() noexcept {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr || conv->decimal_point[0] == '\0') {
+  try {
+    return DecimalSeparator().front();
+  } catch (...) {
     return '.';
   }
-  return conv->decimal_point[0];
 }
 
 }  // namespace vsthost

@@ -19,8 +19,7 @@ std::string ReadHostText(const char* Text, std::size_t MaxLength);
 // zeros dropped, with Separator as the decimal separator. "error" for NaN.
 std::string FormatParameterValue(double Value, int Digits, char Separator);
 
-// The user's decimal separator, from the numeric settings of the process's
-// current C locale ('.' when it gives none).
+// The first byte of the user's decimal separator (DecimalSeparator.h).
 char UserDecimalSeparator() noexcept;
 
 }  // namespace vsthost

@@ -177,9 +177,12 @@ TEST_F(Dispatcher, EditorRectFollowsTheEditor) {
   EXPECT_EQ(plugin->Dispatch(effEditOpen, 0, 0, nullptr), 0);
   EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 0);
 
-  // With no display to open a window on, placing the editor fails; the
-  // editor exists all the same and the host is told so.
+  // With no display to open a window on (on Windows: with a parent handle
+  // that is no window), placing the editor fails; the editor exists all the
+  // same and the host is told so.
+#ifndef _WIN32
   ::setenv("DISPLAY", ":-1", 1);
+#endif
   EXPECT_EQ(plugin->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{0x1234})), 1);
   EXPECT_EQ(plugin->Dispatch(effEditGetRect, 0, 0, &rect), 1);
   EXPECT_EQ(rect->top, 0);

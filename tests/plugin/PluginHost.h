@@ -1,8 +1,15 @@
 #pragma once
-// A minimal host for the tests: loads the built Grimlift.so with dlopen,
-// calls its exported entry point with a callback that records every call
+// A minimal host for the tests: loads the built plug-in (Grimlift.so with
+// dlopen, Grimlift.dll with LoadLibraryA on Windows), calls its exported entry point with a callback that records every call
 // the plug-in makes, and wraps one instance's record.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <mutex>
@@ -85,6 +92,16 @@ class TPluginLibrary {
   TPluginLibrary() {
     // Unloaded at exit, as a host unloads it; the leak check then also
     // covers what the library gives back when it goes.
+#ifdef _WIN32
+    FHandle = reinterpret_cast<void*>(LoadLibraryA(GRIMLIFT_PLUGIN_PATH));
+    if (FHandle == nullptr) {
+      FError = "LoadLibrary failed with error " + std::to_string(GetLastError());
+      return;
+    }
+    const auto module = static_cast<HMODULE>(FHandle);
+    FEntry = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+    FMain = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+#else
     FHandle = dlopen(GRIMLIFT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     if (FHandle == nullptr) {
       FError = dlerror();
@@ -92,9 +109,14 @@ class TPluginLibrary {
     }
     FEntry = reinterpret_cast<vst2::EntryProc>(dlsym(FHandle, "VSTPluginMain"));
     FMain = reinterpret_cast<vst2::EntryProc>(dlsym(FHandle, "main"));
+#endif
   }
   ~TPluginLibrary() {
+#ifdef _WIN32
+    if (FHandle != nullptr) FreeLibrary(static_cast<HMODULE>(FHandle));
+#else
     if (FHandle != nullptr) dlclose(FHandle);
+#endif
   }
   void* FHandle = nullptr;
   vst2::EntryProc FEntry = nullptr;

@@ -1,7 +1,7 @@
 // Loads a VST 2.4 plug-in binary and drives one instance of it the way a
-// host does: dlopen, the entry point (VSTPluginMain, else main), the version
-// query, open, sample rate, block size, mains on; and at the end mains off,
-// close and dlclose. Everything the plug-in asks of the host arrives at the
+// host does: dlopen (LoadLibraryW on Windows), the entry point
+// (VSTPluginMain, else main), the version query, open, sample rate, block
+// size, mains on; and at the end mains off, close and unload. Everything the plug-in asks of the host arrives at the
 // host callback kept here.
 #pragma once
 
