@@ -44,6 +44,8 @@ build=build/windows
 # (1.5 MB) and the build takes a fifth less time.
 options=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+# Warnings are errors when testing, as in the Linux test build.
+if [ "$test" -eq 1 ]; then options+=(-DGRIMLIFT_WERROR=ON); else options+=(-DGRIMLIFT_WERROR=OFF); fi
 options+=("-DGRIMLIFT_NATIVE_BUILD=${native:-$(realpath -m "$build/native")}")
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
