@@ -1,7 +1,14 @@
 // Loading the plug-in as a host does: the exported entry points, the fresh
 // record, creation failures, two instances and closing.
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -125,16 +132,32 @@ TEST_F(PluginEntry, CloseAnswersOneAndForeignRecordsAnswerZero) {
 // the unreadable page begins.
 class TGuardedBytes {
  public:
+#if defined(_WIN32)
   TGuardedBytes() {
-    FPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    FBase = static_cast<unsigned char*>(
-        mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    if (FBase != MAP_FAILED) mprotect(FBase + FPage, FPage, PROT_NONE);
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    FPage = info.dwPageSize;
+    FBase = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * FPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    if (FBase) VirtualProtect(FBase + FPage, FPage, PAGE_NOACCESS, &old);
   }
   ~TGuardedBytes() {
-    if (FBase != MAP_FAILED) munmap(FBase, 2 * FPage);
+    if (FBase) VirtualFree(FBase, 0, MEM_RELEASE);
   }
-  bool Ok() const { return FBase != MAP_FAILED; }
+#else
+  TGuardedBytes() {
+    FPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* base = mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base != MAP_FAILED) {
+      FBase = static_cast<unsigned char*>(base);
+      mprotect(FBase + FPage, FPage, PROT_NONE);
+    }
+  }
+  ~TGuardedBytes() {
+    if (FBase) munmap(FBase, 2 * FPage);
+  }
+#endif
+  bool Ok() const { return FBase != nullptr; }
   unsigned char* Readable(std::size_t n) { return FBase + FPage - n; }
 
  private:
