@@ -104,6 +104,9 @@ class WineEditorTest : public ::testing::Test {
   void PumpFor(int Ms);
   // Runs xdotool with Arguments, then waits for its trailing F9.
   void XdoTool(const std::string& Arguments);
+  // The same without failing the test: false when the barrier has not come
+  // through within TimeoutMs.
+  bool TryXdoTool(const std::string& Arguments, int TimeoutMs);
   // The automation reports since the last call.
   std::vector<TAutomation> TakeAutomation();
   // The editor's pixels as the window shows them (BitBlt from its DC).
