@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "host/vst/VstCallFrame.h"
+
 namespace grimlift {
 
 namespace {
@@ -48,6 +50,7 @@ TWndGUI::~TWndGUI() { FWindow.reset(); }
 void TWndGUI::OpenInParent(void* ParentWindow) {
   FWindow.reset();
   if (FServices.CreateWindow) FWindow = FServices.CreateWindow(*this, ParentWindow);
+  if (FWindow) FWindow->SetDeliveryScope(this);
   // Shown: the controls take the module's parameters, then the whole
   // window is presented again.
   FormShow();
@@ -59,6 +62,12 @@ void TWndGUI::Idle() {
   if (!OnEditorThread()) return;
   ApplyPendingUpdates();
   if (FWindow) FWindow->Pump();
+}
+
+void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
+  const vsthost::TVstCallFrame frame(FOwner);
+  Run(Context);
+  // The frame's end may free this form: nothing of it is touched after.
 }
 
 void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {

@@ -63,7 +63,8 @@ struct TWndGUIServices {
 
 class TWndGUI : public gui::TForm,
                 public vsthost::TCustomEditorForm,
-                public IProcessEditor {
+                public IProcessEditor,
+                private window::TDeliveryScope {
  public:
   static constexpr int kClientWidth = 222;
   static constexpr int kClientHeight = 294;
@@ -125,6 +126,10 @@ class TWndGUI : public gui::TForm,
     gui::TGuiStitchedButton& ButtonBypass;
   };
   static TLayout CreateLayout(gui::TForm& Form);
+  // The window's own deliveries of events run as a call into the owner, so
+  // that a host closing the editor or the module from inside a callback an
+  // event caused only detaches them; they are freed as the delivery ends.
+  void Deliver(void (*Run)(void* Context), void* Context) override;
   void BindEvents();
 
   // The owner as the plug-in's module; raises EAssertionFailed naming the

@@ -144,50 +144,52 @@ LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LP
       }
       return 0;
     }
+    // What the form does with an event may call the host, which may close
+    // the editor from inside that call: every delivery runs in the scope,
+    // and its answer is returned straight away.
     case WM_TIMER:
       if (WParam != kTimerId) break;
-      Pump();
-      return 0;
+      return Deliver([this] { Pump(); });
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-      TDepth depth(FDepth);
-      Press(Message == WM_LBUTTONDOWN   ? gui::TMouseButton::mbLeft
-            : Message == WM_RBUTTONDOWN ? gui::TMouseButton::mbRight
-                                        : gui::TMouseButton::mbMiddle,
-            WParam, LParam);
-      Settle();
-      return 0;
-    }
+    case WM_MBUTTONDOWN:
+      return Deliver([&] {
+        TDepth depth(FDepth);
+        Press(Message == WM_LBUTTONDOWN   ? gui::TMouseButton::mbLeft
+              : Message == WM_RBUTTONDOWN ? gui::TMouseButton::mbRight
+                                          : gui::TMouseButton::mbMiddle,
+              WParam, LParam);
+        Settle();
+      });
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      TDepth depth(FDepth);
-      Release(Message == WM_LBUTTONUP   ? gui::TMouseButton::mbLeft
-              : Message == WM_RBUTTONUP ? gui::TMouseButton::mbRight
-                                        : gui::TMouseButton::mbMiddle,
-              WParam, LParam);
-      Settle();
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      TDepth depth(FDepth);
-      Move(WParam, LParam);
-      Settle();
-      return 0;
-    }
-    case WM_MOUSELEAVE: {
-      TDepth depth(FDepth);
-      Leave();
-      Settle();
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      TDepth depth(FDepth);
-      Wheel(WParam, LParam);
-      Settle();
-      return 0;
-    }
+    case WM_MBUTTONUP:
+      return Deliver([&] {
+        TDepth depth(FDepth);
+        Release(Message == WM_LBUTTONUP   ? gui::TMouseButton::mbLeft
+                : Message == WM_RBUTTONUP ? gui::TMouseButton::mbRight
+                                          : gui::TMouseButton::mbMiddle,
+                WParam, LParam);
+        Settle();
+      });
+    case WM_MOUSEMOVE:
+      return Deliver([&] {
+        TDepth depth(FDepth);
+        Move(WParam, LParam);
+        Settle();
+      });
+    case WM_MOUSELEAVE:
+      return Deliver([&] {
+        TDepth depth(FDepth);
+        Leave();
+        Settle();
+      });
+    case WM_MOUSEWHEEL:
+      return Deliver([&] {
+        TDepth depth(FDepth);
+        Wheel(WParam, LParam);
+        Settle();
+      });
     case WM_CAPTURECHANGED:
       // Someone else took the mouse (our own release clears FCaptured
       // first): the drag in progress ends without a click.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "host/gui/Bitmap.h"
@@ -59,6 +60,19 @@ class TWin32Window final : public window::TPlatformWindow,
   };
 
   LRESULT HandleMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) override;
+  // Runs Events, which hand the form its events, inside the delivery scope
+  // and answers 0. The scope's end may have freed this window: the caller
+  // returns the answer from its window procedure at once.
+  template <class F>
+  LRESULT Deliver(F&& Events) {
+    window::TDeliveryScope* scope = FDeliveryScope;
+    if (scope == nullptr) {
+      Events();
+      return 0;
+    }
+    scope->Deliver([](void* events) { (*static_cast<std::remove_reference_t<F>*>(events))(); }, &Events);
+    return 0;
+  }
   LRESULT PopupMessage(HWND Popup, UINT Message, WPARAM WParam, LPARAM LParam) override;
   void Press(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam);
   void Release(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam);

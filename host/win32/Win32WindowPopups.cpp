@@ -104,10 +104,13 @@ LRESULT TWin32Window::PopupMessage(HWND Popup, UINT Message, WPARAM WParam, LPAR
       const int item = FMenu.View->ItemAt(x, y);
       if (item < 0) return 0;
       gui::TPopupMenu* menu = FMenu.Menu;
-      CloseMenu();
-      menu->ClickItem(item);
-      Present();
-      return 0;
+      // The item's handler may lead to the editor's close: in the scope,
+      // answered straight away.
+      return Deliver([&] {
+        CloseMenu();
+        menu->ClickItem(item);
+        Present();
+      });
     }
     case WM_CAPTURECHANGED:
       // Someone else took the mouse (the host, the system): the menu goes.

@@ -12,6 +12,22 @@ class TForm;
 
 namespace window {
 
+// What a delivery of events to the form runs inside when it comes from the
+// platform on its own (a window procedure, a timer) rather than from a call
+// of the form's owner. What the form does with an event may lead its owner
+// to close the form (and the window with it) while the delivery is still
+// under way; the scope keeps both whole until Deliver's run ends and may
+// free them then, before Deliver returns. So a window touches nothing of
+// its own (no member, no `this`) once Deliver has returned.
+class TDeliveryScope {
+ public:
+  // Runs Run(Context) inside the scope.
+  virtual void Deliver(void (*Run)(void* Context), void* Context) = 0;
+
+ protected:
+  ~TDeliveryScope() = default;
+};
+
 class TPlatformWindow {
  public:
   virtual ~TPlatformWindow() = default;
@@ -19,6 +35,12 @@ class TPlatformWindow {
   // form has redrawn. Never blocks; call it on the thread that created the
   // window, which is the only thread that may touch the window or the form.
   virtual void Pump() = 0;
+  // The scope of deliveries made outside Pump (none by default). A window
+  // that delivers events only inside Pump may leave it unused.
+  void SetDeliveryScope(TDeliveryScope* Scope) noexcept { FDeliveryScope = Scope; }
+
+ protected:
+  TDeliveryScope* FDeliveryScope = nullptr;
 };
 
 // Makes a borderless child window of Parent (an X11 Window id on Linux, an

@@ -21,13 +21,18 @@ HMODULE Library() {
 
 std::mutex gAutomationLock;
 std::vector<TAutomation> gAutomation;  // guarded by gAutomationLock
+std::function<void(const TAutomation&)> gAnswer;  // on the host's thread only
 
 std::intptr_t HostCallback(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index, std::intptr_t,
                            void*, float Opt) {
   if (Opcode == vst2::audioMasterVersion) return 2400;
   if (Opcode == vst2::audioMasterAutomate) {
-    const std::lock_guard<std::mutex> lock(gAutomationLock);
-    gAutomation.push_back(TAutomation{Effect, Index, Opt});
+    const TAutomation report{Effect, Index, Opt};
+    {
+      const std::lock_guard<std::mutex> lock(gAutomationLock);
+      gAutomation.push_back(report);
+    }
+    if (gAnswer) gAnswer(report);
   }
   return 0;
 }
@@ -171,7 +176,12 @@ void WineEditorTest::SetUp() {
   XdoTool("mousemove " + std::to_string(kHostX + 5) + " " + std::to_string(kHostY + kPanelHeight + 15));
 }
 
+void WineEditorTest::AnswerAutomation(std::function<void(const TAutomation&)> Answer) {
+  gAnswer = std::move(Answer);
+}
+
 void WineEditorTest::TearDown() {
+  gAnswer = nullptr;
   idled.clear();
   plugin.reset();
   for (HWND& panel : FPanels) {

@@ -69,6 +69,8 @@ class TInstance {
   float Units(int Index) const { return ToUnits(Index, Get(Index)); }
   void SetUnits(int Index, float Units) const { Set(Index, ToHost(Index, Units)); }
   std::string Display(int Index) const;
+  // The host closed the instance itself (effClose): nothing is left to close.
+  void Forget() { FEffect = nullptr; }
 
  private:
   vst2::AEffect* FEffect = nullptr;
@@ -109,6 +111,9 @@ class WineEditorTest : public ::testing::Test {
   bool TryXdoTool(const std::string& Arguments, int TimeoutMs);
   // The automation reports since the last call.
   std::vector<TAutomation> TakeAutomation();
+  // The host's callback calls Answer with each automation report from now
+  // on (after recording it), until the test ends.
+  static void AnswerAutomation(std::function<void(const TAutomation&)> Answer);
   // The editor's pixels as the window shows them (BitBlt from its DC).
   static gui::TBitmap WindowPixels(HWND Window);
   // Pixels of the editor in Panel that differ from the offscreen drawing of Values.
