@@ -55,9 +55,12 @@ class TGuardedPage {
   unsigned char* FBase = nullptr;
 };
 
-TGuardedPage& Page() {
-  static TGuardedPage page;
-  return page;
+// A page of its own for each level of host calls made from inside callbacks,
+// so that a nested call never writes into the buffer of the call around it.
+constexpr int kMaxDepth = 3;
+TGuardedPage& Page(int Depth) {
+  static TGuardedPage pages[kMaxDepth + 1];
+  return pages[Depth];
 }
 
 constexpr unsigned char kPattern = 0xA5;
@@ -119,7 +122,7 @@ std::intptr_t FuzzHost(AEffect* Effect, std::int32_t Opcode, std::int32_t, std::
   if (Opcode == vst2::audioMasterGetProductString && Ptr != nullptr) {
     static_cast<char*>(Ptr)[0] = 'F';  // the host writes its name
   }
-  if (Opcode == s.ReactOn && s.Depth < 3 && s.Data->remaining_bytes() > 0) {
+  if (Opcode == s.ReactOn && s.Depth < kMaxDepth && s.Data->remaining_bytes() > 0) {
     s.ReactOn = -1;
     if (s.Effect == nullptr) s.Effect = Effect;  // still inside VSTPluginMain
     ++s.Depth;
@@ -182,19 +185,19 @@ void Dispatch(TState& S) {
     // A zero-terminated text whose end is the end of readable memory.
     const std::string text = d.ConsumeRandomLengthString(80);
     const std::size_t n = strnlen(text.c_str(), text.size());
-    ptr = Page().Tail(n + 1);
+    ptr = Page(S.Depth).Tail(n + 1);
     std::memcpy(ptr, text.data(), n);
     ptr[n] = 0;
     size = 0;
   } else if (opcode == vst2::effSetChunk) {
     // As many bytes as the host says it hands over.
     const std::size_t n = d.ConsumeIntegralInRange<std::size_t>(0, 300);
-    ptr = Page().Tail(n);
+    ptr = Page(S.Depth).Tail(n);
     std::memset(ptr, 0x5A, n);
     value = static_cast<std::intptr_t>(n);
     size = 0;
   } else {
-    ptr = Page().Tail(size);
+    ptr = Page(S.Depth).Tail(size);
     std::memset(ptr, kPattern, size);
   }
   if (nullPtr) ptr = nullptr;
@@ -269,7 +272,7 @@ void RunOne(TState& S, bool Nested) {
       static const std::int32_t editor[] = {vst2::effEditOpen, vst2::effEditIdle, vst2::effEditClose,
                                             vst2::effMainsChanged, vst2::effSetBypass, vst2::effClose};
       const std::int32_t opcode = d.PickValueInArray(editor);
-      e->dispatcher(e, opcode, 0, 1, Page().Tail(0), 0.0f);
+      e->dispatcher(e, opcode, 0, 1, Page(S.Depth).Tail(0), 0.0f);
       if (opcode == vst2::effClose) S.Effect = nullptr;
       break;
     }
