@@ -90,6 +90,7 @@ class TLanesSse2 {
 
   double Left() const noexcept { return _mm_cvtsd_f64(FV); }
   double Right() const noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(FV, FV)); }
+  __m128d Vector() const noexcept { return FV; }
 
   friend TLanesSse2 operator+(TLanesSse2 a, TLanesSse2 b) noexcept { return TLanesSse2(_mm_add_pd(a.FV, b.FV)); }
   friend TLanesSse2 operator-(TLanesSse2 a, TLanesSse2 b) noexcept { return TLanesSse2(_mm_sub_pd(a.FV, b.FV)); }

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/BiquadLanes.h"
 #include "plugin/InputScan.h"
@@ -55,38 +56,69 @@ struct TChainGains {
   const std::atomic<double>& Output;
 };
 
-// Guarded: every gained sample goes through the guard. Otherwise the caller
-// has seen that every input sample is within kCleanInputLimit.
+// The steps of one frame that come before and after the filters, shared by
+// every form of the loop.
+template <typename TLaneType>
+struct TChainSteps {
+  const TLaneType Bound = TLaneType::Kept(kInputBound);
+  const TLaneType Drive = TLaneType::Kept(15.0);
+  const TLaneType ClipHigh = TLaneType::Kept(8.0);
+  const TLaneType ClipLow = TLaneType::Kept(-8.0);
+  const TLaneType OneThird = TLaneType::Kept(0.3333333333333333);
+
+  // Both inputs at one index (in mono the left one in both lanes).
+  template <bool Stereo, typename TSample>
+  static TLaneType Input(const TSample* In0, const TSample* In1, std::int32_t i) noexcept {
+    return Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
+  }
+
+  // Guarded: every gained sample goes through the guard. Otherwise the
+  // caller has seen that every input sample is within kCleanInputLimit.
+  template <bool Guarded>
+  TLaneType Gained(TLaneType x, const TChainGains& Gains) const noexcept {
+    const double inputGain = Gains.Input.load(std::memory_order_relaxed);
+    TLaneType gained = x * TLaneType::Both(inputGain);
+    if (Guarded || !(std::fabs(inputGain) <= kCleanGainLimit)) [[unlikely]] {
+      gained = ZeroBeyond(gained, Bound);
+    }
+    return gained;
+  }
+
+  // The fixed gain, the clip and one third, from the high-pass output to
+  // the tone filter's input.
+  TLaneType Shaped(TLaneType HighPassOut) const noexcept {
+    TLaneType a = HighPassOut * Drive;
+    a = LimitAbove(a, ClipHigh);
+    a = LimitBelow(a, ClipLow);
+    return a * OneThird;
+  }
+
+  template <typename TSample>
+  static void Output(TLaneType ToneOut, const TChainGains& Gains, TSample* Out0, TSample* Out1,
+                     std::int32_t i) noexcept {
+    const TLaneType outputGain = TLaneType::Both(Gains.Output.load(std::memory_order_relaxed));
+    (ToneOut * outputGain).Store(Out0 + i, Out1 + i);
+  }
+};
+
 template <typename TLaneType, bool Stereo, bool Guarded, typename TSample>
 void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSample* In0, const TSample* In1,
                    TSample* Out0, TSample* Out1, std::int32_t Frames) noexcept {
   using dsp::TBiquadLaneCoefficients;
   using dsp::TBiquadLaneState;
+  using TSteps = TChainSteps<TLaneType>;
   const int right = Stereo ? 1 : 0;  // the high-pass in the second lane
   const auto highPass = TBiquadLaneCoefficients<TLaneType>::Of(Filters.HighPass[0], Filters.HighPass[right]);
   const auto tone = TBiquadLaneCoefficients<TLaneType>::Of(Filters.Tone[0], Filters.Tone[1]);
   auto highPassState = TBiquadLaneState<TLaneType>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
   auto toneState = TBiquadLaneState<TLaneType>::Of(Filters.ToneState[0], Filters.ToneState[1]);
-  const TLaneType bound = TLaneType::Kept(kInputBound);
-  const TLaneType drive = TLaneType::Kept(15.0);
-  const TLaneType clipHigh = TLaneType::Kept(8.0);
-  const TLaneType clipLow = TLaneType::Kept(-8.0);
-  const TLaneType oneThird = TLaneType::Kept(0.3333333333333333);
+  const TSteps steps;
 
   for (std::int32_t i = 0; i < Frames; ++i) {
     // Both inputs at i are read before either output at i is written.
-    const TLaneType x = Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
-    const double inputGain = Gains.Input.load(std::memory_order_relaxed);
-    TLaneType gained = x * TLaneType::Both(inputGain);
-    if (Guarded || !(std::fabs(inputGain) <= kCleanGainLimit)) [[unlikely]] {
-      gained = ZeroBeyond(gained, bound);
-    }
-    TLaneType a = dsp::BiquadTick(highPass, highPassState, gained) * drive;
-    a = LimitAbove(a, clipHigh);
-    a = LimitBelow(a, clipLow);
-    a = a * oneThird;
-    const TLaneType outputGain = TLaneType::Both(Gains.Output.load(std::memory_order_relaxed));
-    (dsp::BiquadTick(tone, toneState, a) * outputGain).Store(Out0 + i, Out1 + i);
+    const TLaneType gained = steps.template Gained<Guarded>(TSteps::template Input<Stereo>(In0, In1, i), Gains);
+    const TLaneType a = steps.Shaped(dsp::BiquadTick(highPass, highPassState, gained));
+    TSteps::Output(dsp::BiquadTick(tone, toneState, a), Gains, Out0, Out1, i);
   }
 
   Filters.HighPassState[0] = highPassState.LeftState();
@@ -95,14 +127,17 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   Filters.ToneState[1] = toneState.RightState();
 }
 
-// One block in the given lane form; Stereo is read once by the caller. The
-// block goes in pieces, each looked at just before it runs, so that one
-// wild sample sends only its own piece through the guarded loop.
+// One block; Stereo is read once by the caller. The block goes in pieces,
+// each looked at just before it runs, so that one wild sample sends only
+// its own piece through the guarded form. RunBlock(stereo, guarded, in0,
+// in1, out0, out1, frames) runs one piece; stereo and guarded come as
+// std::bool_constant.
 inline constexpr std::int32_t kChainPiece = 128;
 
-template <typename TLaneType, typename TSample>
-void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
-              TSample* const* Outputs, std::int32_t Frames) noexcept {
+template <typename TRunBlock, typename TSample>
+void RunChainInPieces(TRunBlock RunBlock, bool Stereo, const TSample* const* Inputs, TSample* const* Outputs,
+                      std::int32_t Frames) noexcept {
+  using std::bool_constant;
   for (std::int32_t at = 0; at < Frames; at += kChainPiece) {
     const std::int32_t n = Frames - at < kChainPiece ? Frames - at : kChainPiece;
     const TSample* in0 = Inputs[0] + at;
@@ -111,17 +146,29 @@ void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, con
     if (Stereo) {
       const TSample* in1 = Inputs[1] + at;
       if (AllWithin(in0, n, kCleanInputLimit) && AllWithin(in1, n, kCleanInputLimit)) {
-        RunChainBlock<TLaneType, true, false>(Filters, Gains, in0, in1, out0, out1, n);
+        RunBlock(bool_constant<true>{}, bool_constant<false>{}, in0, in1, out0, out1, n);
       } else {
-        RunChainBlock<TLaneType, true, true>(Filters, Gains, in0, in1, out0, out1, n);
+        RunBlock(bool_constant<true>{}, bool_constant<true>{}, in0, in1, out0, out1, n);
       }
     } else if (AllWithin(in0, n, kCleanInputLimit)) {
       // The right input is never read.
-      RunChainBlock<TLaneType, false, false>(Filters, Gains, in0, in0, out0, out1, n);
+      RunBlock(bool_constant<false>{}, bool_constant<false>{}, in0, in0, out0, out1, n);
     } else {
-      RunChainBlock<TLaneType, false, true>(Filters, Gains, in0, in0, out0, out1, n);
+      RunBlock(bool_constant<false>{}, bool_constant<true>{}, in0, in0, out0, out1, n);
     }
   }
+}
+
+// The block in the given lane form.
+template <typename TLaneType, typename TSample>
+void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
+              TSample* const* Outputs, std::int32_t Frames) noexcept {
+  RunChainInPieces(
+      [&](auto IsStereo, auto IsGuarded, const TSample* In0, const TSample* In1, TSample* Out0, TSample* Out1,
+          std::int32_t N) {
+        RunChainBlock<TLaneType, IsStereo(), IsGuarded()>(Filters, Gains, In0, In1, Out0, Out1, N);
+      },
+      Stereo, Inputs, Outputs, Frames);
 }
 
 }  // namespace grimlift

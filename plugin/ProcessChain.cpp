@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/ChainKernel.h"
+#include "plugin/ChainKernelWide.h"
 #include "plugin/Process.h"
 
 namespace grimlift {
@@ -39,6 +40,11 @@ void TProcessModule::VSTModuleProcessBypass64(const double* const* Inputs, doubl
 
 namespace {
 
+#if GRIMLIFT_WIDE_CHAIN
+// Looked up once, when the library is loaded.
+const bool kWideChain = WideChainSupported();
+#endif
+
 void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
   dsp::TBiquadCoefficients latest;
   if (Filter.TryReadCoefficients(latest) && dsp::IsStable(latest)) Held = latest;
@@ -70,7 +76,16 @@ void TProcessModule::ProcessChain(const TSample* const* Inputs, TSample* const* 
     FChainFilters.HighPassState[c] = FHighPass[c]->State();
     FChainFilters.ToneState[c] = FTone[c]->State();
   }
-  RunChain<dsp::TLanes>(FChainFilters, TChainGains{FInputGain, FOutputGain}, stereo, Inputs, Outputs, SampleFrames);
+  const TChainGains gains{FInputGain, FOutputGain};
+#if GRIMLIFT_WIDE_CHAIN
+  if (kWideChain) {
+    RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
+  } else {
+    RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
+  }
+#else
+  RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
+#endif
   for (std::size_t c = 0; c < 2; ++c) {
     FHighPass[c]->State() = FChainFilters.HighPassState[c];
     FTone[c]->State() = FChainFilters.ToneState[c];

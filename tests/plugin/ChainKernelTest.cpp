@@ -1,8 +1,9 @@
-// The two forms of the block loop against each other: the SSE2 lanes and
-// the portable lanes must give the same bits for every input, including
-// NaN, infinities, subnormals and signed zeros, in both precisions, in
-// stereo and mono, with settings changing between blocks. And the lane
-// operations against the scalar expressions they stand for.
+// The forms of the block loop against each other: the SSE2 lanes, the wide
+// form (where the CPU has AVX) and the portable lanes must give the same
+// bits for every input, including NaN, infinities, subnormals and signed
+// zeros, in both precisions, in stereo and mono, with settings changing
+// between blocks. And the lane operations against the scalar expressions
+// they stand for.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "dsp/DAV_DspFilterBasics.h"
 #include "host/vst/DenormalGuard.h"
 #include "plugin/ChainKernel.h"
+#include "plugin/ChainKernelWide.h"
 
 namespace plugin_test {
 namespace {
@@ -113,11 +115,12 @@ class ChainForms : public ::testing::Test {
     return v;
   }
 
-  // Runs the same blocks through both forms and compares every output bit
-  // and, after each block, every state word.
+  // Runs the same blocks through the portable form and each faster form
+  // and compares every output bit and, after each block, every state word.
   template <typename TSample>
   void CompareBlocks(bool WithSpecials) {
-    grimlift::TChainFilters sse2{}, portable{};
+    enum { kPortable, kSse2, kWide, kForms };
+    grimlift::TChainFilters filters[kForms]{};
     std::atomic<double> inputGain{1.0}, outputGain{1.0};
     const grimlift::TChainGains gains{inputGain, outputGain};
     const double rates[] = {44100.0, 48000.0, 4000.0, 192000.0, 10000000.0};
@@ -126,31 +129,56 @@ class ChainForms : public ::testing::Test {
       if (block % 3 == 0) {
         grimlift::TChainFilters designed{};
         Design(rates[block % 5], (block % 7) * 1.9 - 6.0, 3.5 + (block % 4) * 0.05, designed);
-        for (grimlift::TChainFilters* f : {&sse2, &portable}) {
-          std::memcpy(f->HighPass, designed.HighPass, sizeof designed.HighPass);
-          std::memcpy(f->Tone, designed.Tone, sizeof designed.Tone);
+        for (grimlift::TChainFilters& f : filters) {
+          std::memcpy(f.HighPass, designed.HighPass, sizeof designed.HighPass);
+          std::memcpy(f.Tone, designed.Tone, sizeof designed.Tone);
         }
       }
       inputGain = std::pow(10.0, ((block * 37) % 41 - 20) / 20.0 * 2.0);  // -40..+40 dB
       outputGain = std::pow(10.0, ((block * 11) % 21 - 10) / 20.0);
       const bool stereo = (block / 2) % 2 == 0;  // switches both ways, mid-stream
-      const int frames = 1 + (block * 53) % 300;
+      // Lengths around the piece size and the wide form's lag included.
+      const int frames = block < 8 ? 1 + block : 1 + (block * 53) % 300;
       const std::vector<TSample> in0 = Signal<TSample>(frames, WithSpecials);
       const std::vector<TSample> in1 = Signal<TSample>(frames, WithSpecials);
-      std::vector<TSample> outS0(in0.size()), outS1(in0.size()), outP0(in0.size()), outP1(in0.size());
+      std::vector<TSample> out[kForms][2];
       const TSample* ins[2] = {in0.data(), in1.data()};
-      TSample* outsS[2] = {outS0.data(), outS1.data()};
-      TSample* outsP[2] = {outP0.data(), outP1.data()};
-      grimlift::RunChain<TLanesSse2>(sse2, gains, stereo, ins, outsS, frames);
-      grimlift::RunChain<TLanesPortable>(portable, gains, stereo, ins, outsP, frames);
-      ASSERT_EQ(std::memcmp(outS0.data(), outP0.data(), outS0.size() * sizeof(TSample)), 0) << "block " << block;
-      ASSERT_EQ(std::memcmp(outS1.data(), outP1.data(), outS1.size() * sizeof(TSample)), 0) << "block " << block;
-      ASSERT_EQ(std::memcmp(sse2.HighPassState, portable.HighPassState, sizeof sse2.HighPassState), 0) << block;
-      ASSERT_EQ(std::memcmp(sse2.ToneState, portable.ToneState, sizeof sse2.ToneState), 0) << block;
+      for (int form = 0; form < kForms; ++form) {
+        out[form][0].assign(in0.size(), TSample{-1});
+        out[form][1].assign(in0.size(), TSample{-1});
+        TSample* outs[2] = {out[form][0].data(), out[form][1].data()};
+        if (form == kPortable) grimlift::RunChain<TLanesPortable>(filters[form], gains, stereo, ins, outs, frames);
+        if (form == kSse2) grimlift::RunChain<TLanesSse2>(filters[form], gains, stereo, ins, outs, frames);
+#if GRIMLIFT_WIDE_CHAIN
+        if (form == kWide && grimlift::WideChainSupported()) {
+          grimlift::RunChainWide(filters[form], gains, stereo, ins, outs, frames);
+        }
+#endif
+      }
+      const int forms = WideForm() ? kForms : kWide;
+      for (int form = kSse2; form < forms; ++form) {
+        const std::string where = std::string(form == kSse2 ? "SSE2" : "wide") + " form, block " + std::to_string(block);
+        for (int c = 0; c < 2; ++c) {
+          ASSERT_EQ(std::memcmp(out[form][c].data(), out[kPortable][c].data(), in0.size() * sizeof(TSample)), 0) << where;
+        }
+        ASSERT_EQ(std::memcmp(filters[form].HighPassState, filters[kPortable].HighPassState,
+                              sizeof filters[form].HighPassState), 0) << where;
+        ASSERT_EQ(std::memcmp(filters[form].ToneState, filters[kPortable].ToneState, sizeof filters[form].ToneState), 0)
+            << where;
+      }
       for (std::size_t i = 0; i < in0.size(); ++i) {
-        ASSERT_TRUE(std::isfinite(outS0[i]) && std::isfinite(outS1[i])) << "block " << block << " sample " << i;
+        ASSERT_TRUE(std::isfinite(out[kPortable][0][i]) && std::isfinite(out[kPortable][1][i]))
+            << "block " << block << " sample " << i;
       }
     }
+  }
+
+  static bool WideForm() {
+#if GRIMLIFT_WIDE_CHAIN
+    return grimlift::WideChainSupported();
+#else
+    return false;
+#endif
   }
 
   template <typename TSample>
