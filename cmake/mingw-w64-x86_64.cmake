@@ -14,6 +14,12 @@ set(CMAKE_RC_COMPILER ${triple}-windres)
 set(CMAKE_AR ${triple}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${triple}-gcc-ranlib-posix CACHE FILEPATH "")
 
+# The Windows x64 stack is aligned to 16 bytes and GCC cannot realign it
+# further, yet it may still spill a 256-bit AVX register with an aligned
+# move: the assembler turns every aligned vector move into an unaligned one.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
 # Headers and libraries of the target come from the mingw-w64 sysroot only;
 # programs (the code generators that run during the build) from the machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
