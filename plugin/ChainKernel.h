@@ -66,17 +66,14 @@ struct TChainSteps {
   const TLaneType ClipLow = TLaneType::Kept(-8.0);
   const TLaneType OneThird = TLaneType::Kept(0.3333333333333333);
 
-  // Both inputs at one index (in mono the left one in both lanes).
-  template <bool Stereo, typename TSample>
-  static TLaneType Input(const TSample* In0, const TSample* In1, std::int32_t i) noexcept {
-    return Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
-  }
-
-  // Guarded: every gained sample goes through the guard. Otherwise the
-  // caller has seen that every input sample is within kCleanInputLimit.
-  template <bool Guarded>
-  TLaneType Gained(TLaneType x, const TChainGains& Gains) const noexcept {
+  // Both inputs at index i (in mono the left one in both lanes) times the
+  // input gain, read afresh. Guarded: every gained sample goes through the
+  // guard. Otherwise the caller has seen that every input sample is within
+  // kCleanInputLimit.
+  template <bool Stereo, bool Guarded, typename TSample>
+  TLaneType Gained(const TSample* In0, const TSample* In1, std::int32_t i, const TChainGains& Gains) const noexcept {
     const double inputGain = Gains.Input.load(std::memory_order_relaxed);
+    const TLaneType x = Stereo ? TLaneType::Load(In0 + i, In1 + i) : TLaneType::LoadBoth(In0 + i);
     TLaneType gained = x * TLaneType::Both(inputGain);
     if (Guarded || !(std::fabs(inputGain) <= kCleanGainLimit)) [[unlikely]] {
       gained = ZeroBeyond(gained, Bound);
@@ -116,7 +113,7 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
 
   for (std::int32_t i = 0; i < Frames; ++i) {
     // Both inputs at i are read before either output at i is written.
-    const TLaneType gained = steps.template Gained<Guarded>(TSteps::template Input<Stereo>(In0, In1, i), Gains);
+    const TLaneType gained = steps.template Gained<Stereo, Guarded>(In0, In1, i, Gains);
     const TLaneType a = steps.Shaped(dsp::BiquadTick(highPass, highPassState, gained));
     TSteps::Output(dsp::BiquadTick(tone, toneState, a), Gains, Out0, Out1, i);
   }
@@ -127,35 +124,49 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   Filters.ToneState[1] = toneState.RightState();
 }
 
-// One block; Stereo is read once by the caller. The block goes in pieces,
-// each looked at just before it runs, so that one wild sample sends only
-// its own piece through the guarded form. RunBlock(stereo, guarded, in0,
-// in1, out0, out1, frames) runs one piece; stereo and guarded come as
-// std::bool_constant.
+// One block; Stereo is read once by the caller. The block is looked at in
+// pieces of kChainPiece frames, and each run of pieces that are all clean,
+// or all not, goes to RunBlock(stereo, guarded, in0, in1, out0, out1,
+// frames) in one call (stereo and guarded as std::bool_constant): so one
+// wild sample sends only its own piece through the guarded form, and a
+// clean block is one call. Every piece is looked at before any output is
+// written, so a block processed in place is looked at as the host gave it.
 inline constexpr std::int32_t kChainPiece = 128;
 
 template <typename TRunBlock, typename TSample>
 void RunChainInPieces(TRunBlock RunBlock, bool Stereo, const TSample* const* Inputs, TSample* const* Outputs,
                       std::int32_t Frames) noexcept {
   using std::bool_constant;
-  for (std::int32_t at = 0; at < Frames; at += kChainPiece) {
-    const std::int32_t n = Frames - at < kChainPiece ? Frames - at : kChainPiece;
+  const auto pieceAt = [Frames](std::int32_t At) { return Frames - At < kChainPiece ? Frames - At : kChainPiece; };
+  const auto cleanAt = [&](std::int32_t At) {
+    const std::int32_t n = pieceAt(At);
+    return AllWithin(Inputs[0] + At, n, kCleanInputLimit) && (!Stereo || AllWithin(Inputs[1] + At, n, kCleanInputLimit));
+  };
+  std::int32_t at = 0;
+  bool clean = Frames > 0 && cleanAt(0);
+  while (at < Frames) {
+    std::int32_t end = at + pieceAt(at);
+    bool nextClean = clean;
+    while (end < Frames && (nextClean = cleanAt(end)) == clean) end += pieceAt(end);
     const TSample* in0 = Inputs[0] + at;
     TSample* out0 = Outputs[0] + at;
     TSample* out1 = Outputs[1] + at;
+    const std::int32_t n = end - at;
     if (Stereo) {
       const TSample* in1 = Inputs[1] + at;
-      if (AllWithin(in0, n, kCleanInputLimit) && AllWithin(in1, n, kCleanInputLimit)) {
+      if (clean) {
         RunBlock(bool_constant<true>{}, bool_constant<false>{}, in0, in1, out0, out1, n);
       } else {
         RunBlock(bool_constant<true>{}, bool_constant<true>{}, in0, in1, out0, out1, n);
       }
-    } else if (AllWithin(in0, n, kCleanInputLimit)) {
+    } else if (clean) {
       // The right input is never read.
       RunBlock(bool_constant<false>{}, bool_constant<false>{}, in0, in0, out0, out1, n);
     } else {
       RunBlock(bool_constant<false>{}, bool_constant<true>{}, in0, in0, out0, out1, n);
     }
+    at = end;
+    clean = nextClean;
   }
 }
 

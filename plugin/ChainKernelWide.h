@@ -101,7 +101,7 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   // would join the path that the lag is there to hide).
   TLanes waiting0, waiting1, waiting2;
   const auto highPassAlone = [&](std::int32_t i) {
-    const TLanes gained = steps.template Gained<Guarded>(TSteps::template Input<Stereo>(In0, In1, i), Gains);
+    const TLanes gained = steps.template Gained<Stereo, Guarded>(In0, In1, i, Gains);
     return steps.Shaped(dsp::BiquadTick(highPass, highPassState, gained));
   };
   waiting0 = highPassAlone(0);
@@ -114,7 +114,7 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   __m256d s1 = Join(highPassState.s1, toneState.s1);
   __m256d s2 = Join(highPassState.s2, toneState.s2);
   for (std::int32_t i = kToneLag; i < Frames; ++i) {
-    const TLanes gained = steps.template Gained<Guarded>(TSteps::template Input<Stereo>(In0, In1, i), Gains);
+    const TLanes gained = steps.template Gained<Stereo, Guarded>(In0, In1, i, Gains);
     const __m256d y = wide_detail::Tick(both, s1, s2, Join(gained, waiting0));
     waiting0 = waiting1;
     waiting1 = waiting2;

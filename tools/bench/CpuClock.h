@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace bench {
 
@@ -26,6 +27,25 @@ double BestSeconds(int Repeats, TPrepare Prepare, TWork Work) {
     best = std::min(best, ThreadSeconds() - start);
   }
   return best;
+}
+
+// Two pieces of work timed in turns, Repeats times: Prepare (untimed), A,
+// then B. A busy spell on a shared machine then falls on both alike, and
+// their ratio holds even when their absolute times drift. The shortest of
+// each.
+template <typename TPrepare, typename TWorkA, typename TWorkB>
+std::pair<double, double> BestSecondsInTurns(int Repeats, TPrepare Prepare, TWorkA WorkA, TWorkB WorkB) {
+  double bestA = std::numeric_limits<double>::infinity(), bestB = bestA;
+  for (int r = 0; r < Repeats; ++r) {
+    Prepare();
+    double start = ThreadSeconds();
+    WorkA();
+    bestA = std::min(bestA, ThreadSeconds() - start);
+    start = ThreadSeconds();
+    WorkB();
+    bestB = std::min(bestB, ThreadSeconds() - start);
+  }
+  return {bestA, bestB};
 }
 
 }  // namespace bench

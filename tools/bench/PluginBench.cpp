@@ -4,8 +4,8 @@
 //   - ns per stereo frame for 32- and 64-bit samples, stereo and mono (mono:
 //     Grimlift's Stereo off, the left input on both inputs for everyone), a
 //     live guitar-like signal and the decaying tail into silence after it,
-//     next to the two-lane floor kernel measured in the same run and the
-//     ratio to it;
+//     next to the two-lane floor kernel, timed in turns with each of them,
+//     and the ratio to it;
 //   - the time to create an instance and the heap each further instance takes;
 //   - Grimlift's editor: a full redraw and an idle frame (nothing changed).
 // Times are the calling thread's CPU time, the best of several runs.
@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/DAV_DspFilterBasics.h"
@@ -35,7 +37,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kLiveBlocks = 64;
-constexpr int kTailBlocks = 32;
+constexpr int kTailBlocks = 64;
 constexpr int kInstances = 16;
 
 struct TOptions {
@@ -79,42 +81,51 @@ struct TRow {
   int Bits;
   bool Stereo;
   bool Live;
-  double NsPerFrame;  // < 0: not available
+  double NsPerFrame;       // < 0: not available
+  double FloorNsPerFrame;  // the floor kernel, timed in turns with this row
 };
 
+// The floor kernel on the live signal, set as Grimlift is set below.
 template <typename T>
-double FloorNsPerFrame(const TOptions& Options) {
-  dsp::TBasicHighpassFilter highPass;
-  highPass.SetBandWidth(2.0);
-  highPass.SetFrequency(450.0);
-  highPass.SetSampleRate(kRate);
-  dsp::TBasicPeakFilter tone;
-  tone.SetFrequency(1700.0);
-  tone.SetGain(4.568);  // Tone 0.7 on the host's scale, as Grimlift is set below
-  tone.SetBandWidth(3.64);
-  tone.SetSampleRate(kRate);
-  bench::TFloorFilters f{};
-  f.HighPass = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(highPass.Coefficients(), highPass.Coefficients());
-  f.Tone = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(tone.Coefficients(), tone.Coefficients());
-  TSignal<T> signal(Options.Frames, 2);
-  const vsthost::TDenormalGuard guard;  // as the plug-in runs
-  const double seconds = bench::BestSeconds(
-      Options.Repeats, [] {},
-      [&] {
-        for (int b = 0; b < kLiveBlocks; ++b) {
-          const std::size_t at = static_cast<std::size_t>(b) * static_cast<std::size_t>(Options.Frames);
-          bench::RunFloor(f, signal.Left.data() + at, signal.Right.data() + at, signal.Out[0].data(),
-                          signal.Out[1].data(), Options.Frames);
-        }
-      });
-  return seconds * 1e9 / (static_cast<double>(kLiveBlocks) * Options.Frames);
-}
+class TFloorRun {
+ public:
+  explicit TFloorRun(const TOptions& Options) : FFrames(Options.Frames), FSignal(Options.Frames, 2) {
+    dsp::TBasicHighpassFilter highPass;
+    highPass.SetBandWidth(2.0);
+    highPass.SetFrequency(450.0);
+    highPass.SetSampleRate(kRate);
+    dsp::TBasicPeakFilter tone;
+    tone.SetFrequency(1700.0);
+    tone.SetGain(4.568);  // Tone 0.7 on the host's scale
+    tone.SetBandWidth(3.64);
+    tone.SetSampleRate(kRate);
+    FFilters.HighPass = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(highPass.Coefficients(), highPass.Coefficients());
+    FFilters.Tone = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(tone.Coefficients(), tone.Coefficients());
+  }
+  void Run() {
+    const vsthost::TDenormalGuard guard;  // as the plug-in runs
+    for (int b = 0; b < kLiveBlocks; ++b) {
+      const std::size_t at = static_cast<std::size_t>(b) * static_cast<std::size_t>(FFrames);
+      bench::RunFloor(FFilters, FSignal.Left.data() + at, FSignal.Right.data() + at, FSignal.Out[0].data(),
+                      FSignal.Out[1].data(), FFrames);
+    }
+  }
+  double Frames() const { return static_cast<double>(kLiveBlocks) * FFrames; }
 
+ private:
+  int FFrames;
+  TSignal<T> FSignal;
+  bench::TFloorFilters FFilters{};
+};
+
+// ns per frame of the plug-in and of the floor kernel, timed in turns.
 template <typename T>
-double PluginNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, bool Stereo, bool Live) {
+std::pair<double, double> PluginNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, bool Stereo,
+                                           bool Live) {
   const vst2::AEffect& e = Plugin.effect();
   const int channels = std::max({2, e.numInputs, e.numOutputs});
   TSignal<T> signal(Options.Frames, channels);
+  TFloorRun<T> floor(Options);
   std::vector<T*> ins(static_cast<std::size_t>(channels)), outs(static_cast<std::size_t>(channels));
   for (int c = 0; c < channels; ++c) outs[static_cast<std::size_t>(c)] = signal.Out[static_cast<std::size_t>(c)].data();
   auto run = [&](const std::vector<T>& Left, const std::vector<T>& Right, int Blocks) {
@@ -127,15 +138,21 @@ double PluginNsPerFrame(const render::PluginHost& Plugin, const TOptions& Option
       Plugin.process(ins.data(), outs.data(), Options.Frames);
     }
   };
-  double seconds;
+  const auto floorRun = [&] { floor.Run(); };
+  std::pair<double, double> seconds;
+  double frames;
   if (Live) {
-    seconds = bench::BestSeconds(Options.Repeats, [] {}, [&] { run(signal.Left, signal.Right, kLiveBlocks); });
-    return seconds * 1e9 / (static_cast<double>(kLiveBlocks) * Options.Frames);
+    seconds = bench::BestSecondsInTurns(Options.Repeats, [] {}, [&] { run(signal.Left, signal.Right, kLiveBlocks); },
+                                        floorRun);
+    frames = static_cast<double>(kLiveBlocks) * Options.Frames;
+  } else {
+    // The tail: loud blocks first (untimed), then the silence after them.
+    seconds = bench::BestSecondsInTurns(
+        Options.Repeats, [&] { run(signal.Left, signal.Right, 4); },
+        [&] { run(signal.Silence, signal.Silence, kTailBlocks); }, floorRun);
+    frames = static_cast<double>(kTailBlocks) * Options.Frames;
   }
-  // The tail: loud blocks first (untimed), then the silence after them.
-  seconds = bench::BestSeconds(
-      Options.Repeats, [&] { run(signal.Left, signal.Right, 4); }, [&] { run(signal.Silence, signal.Silence, kTailBlocks); });
-  return seconds * 1e9 / (static_cast<double>(kTailBlocks) * Options.Frames);
+  return {seconds.first * 1e9 / frames, seconds.second * 1e9 / floor.Frames()};
 }
 
 std::unique_ptr<render::PluginHost> OpenPlugin(const std::string& Path, const TOptions& Options, bool DoublePrecision) {
@@ -162,10 +179,10 @@ std::vector<TRow> MeasurePlugin(const std::string& Path, const TOptions& Options
     for (const bool stereo : {true, false}) {
       if (grimlift) plugin->setParameter(4, stereo ? 1.0f : 0.0f);
       for (const bool live : {true, false}) {
-        double ns = -1.0;
+        std::pair<double, double> ns{-1.0, -1.0};
         if (bits == 32) ns = PluginNsPerFrame<float>(*plugin, Options, stereo, live);
         else if (plugin->canDoubleReplacing()) ns = PluginNsPerFrame<double>(*plugin, Options, stereo, live);
-        rows.push_back({Name, bits, stereo, live, ns});
+        rows.push_back({Name, bits, stereo, live, ns.first, ns.second});
       }
     }
   }
@@ -245,7 +262,6 @@ TOptions ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const TOptions options = ParseOptions(argc, argv);
-    const double floor32 = FloorNsPerFrame<float>(options), floor64 = FloorNsPerFrame<double>(options);
     std::vector<TRow> rows;
     std::vector<std::string> names;
     std::vector<TInstanceCost> instances;
@@ -260,12 +276,14 @@ int main(int argc, char** argv) {
       names.push_back(name);
       instances.push_back(MeasureInstances(path, options));
     }
-    // The floor again at the end: the lower of the two, so that a busy
-    // moment on the machine does not flatter the ratios.
-    const double f32 = std::min(floor32, FloorNsPerFrame<float>(options));
-    const double f64 = std::min(floor64, FloorNsPerFrame<double>(options));
+    // The floor's own rows: its best time over all its turns.
+    double f32 = std::numeric_limits<double>::infinity(), f64 = f32;
+    for (const TRow& r : rows) {
+      if (r.FloorNsPerFrame > 0.0) (r.Bits == 64 ? f64 : f32) = std::min(r.Bits == 64 ? f64 : f32, r.FloorNsPerFrame);
+    }
 
-    std::printf("Blocks of %d frames at %.0f Hz; ns per stereo frame, CPU time, best of %d runs.\n\n",
+    std::printf("Blocks of %d frames at %.0f Hz; ns per stereo frame, CPU time, best of %d runs; each row's\n"
+                "ratio is to the floor kernel timed in turns with it.\n\n",
                 options.Frames, kRate, options.Repeats);
     std::printf("| plug-in | samples | mode | signal | ns/frame | × floor |\n|---|---|---|---|---|---|\n");
     std::printf("| floor kernel (four biquads, two lanes) | 32-bit | stereo | live | %.2f | 1.00× |\n", f32);
@@ -278,7 +296,7 @@ int main(int argc, char** argv) {
       }
       std::printf("| %s | %d-bit | %s | %s | %.2f | %.2f× |\n", r.Plugin.c_str(), r.Bits,
                   r.Stereo ? "stereo" : "mono", r.Live ? "live" : "tail", r.NsPerFrame,
-                  r.NsPerFrame / (r.Bits == 64 ? f64 : f32));
+                  r.NsPerFrame / r.FloorNsPerFrame);
     }
     for (const std::string& name : only32) std::printf("\n%s has no 64-bit entry.", name.c_str());
     if (!only32.empty()) std::printf("\n");
