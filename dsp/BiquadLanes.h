@@ -112,7 +112,9 @@ class TLanesSse2 {
     if constexpr (sizeof(TSample) == sizeof(float)) {
       return TLanesSse2(_mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(Left), _mm_load_ss(Right))));
     } else {
-      return TLanesSse2(_mm_loadh_pd(_mm_load_sd(Left), Right));
+      // Two plain loads joined by one shuffle: faster than a load into the
+      // upper half, which also waits for the lower one.
+      return TLanesSse2(_mm_unpacklo_pd(_mm_load_sd(Left), _mm_load_sd(Right)));
     }
   }
   template <typename TSample>
