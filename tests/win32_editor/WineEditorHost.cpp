@@ -5,6 +5,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "tests/win32_editor/WindowPixels.h"
+
 namespace win32_editor_test {
 
 namespace {
@@ -271,35 +273,7 @@ std::vector<TAutomation> WineEditorTest::TakeAutomation() {
 gui::TBitmap WineEditorTest::WindowPixels(HWND Window) {
   RECT client{};
   GetClientRect(Window, &client);
-  const int w = client.right, h = client.bottom;
-  gui::TBitmap result(w, h);
-  if (w <= 0 || h <= 0) return result;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, section);
-  HDC dc = GetDC(Window);
-  BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  ReleaseDC(Window, dc);
-  GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = pixels[y * w + x];
-      result.Row(y)[x] = gui::TColor{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                     static_cast<std::uint8_t>(p), 255};
-    }
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(section);
-  return result;
+  return wintest::ReadWindowPixels(Window, client.right, client.bottom);
 }
 
 int WineEditorTest::Differences(HWND PanelWindow, const TEditorParameters& Values) {
