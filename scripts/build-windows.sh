@@ -59,7 +59,4 @@ cmake --build "$build" -j "$(nproc)"
 prefix=$(realpath -m "$build/wine")
 # The Wine server of the test prefix ends with the tests, passed or not.
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
-# The editor tests steer a real X server through xdotool under Wine; the X
-# keyboard focus of their first test does not always arrive, so a failed
-# program gets one more run (a fault in the plug-in fails both).
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "tests/win32_editor/WindowPixels.h"
+
 namespace win32_editor_test {
 
 namespace {
@@ -155,6 +157,11 @@ HWND WineEditorTest::HostWindow() {
 void WineEditorTest::SetUp() {
   ASSERT_NE(Library(), nullptr) << "cannot load " << GRIMLIFT_DLL_PATH;
   ASSERT_NE(HostWindow(), nullptr);
+  // Wine hands keys to its foreground window, whichever X window has the X
+  // focus: a window of another process that was activated after the host's
+  // (a console window, say) keeps the keys from the host's even after it is
+  // gone.
+  ASSERT_EQ(GetForegroundWindow(), HostWindow()) << "another window has taken the keyboard";
   SetFocus(HostWindow());
   static bool focused = false;
   if (!focused) {
@@ -162,11 +169,8 @@ void WineEditorTest::SetUp() {
     // keys (the barrier among them) reach it wherever the pointer is.
     const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(HostWindow(), L"__wine_x11_whole_window"));
     ASSERT_NE(xid, 0u) << "the host's window has no X window";
-    // Wine maps the window to the X server a little later; a focus request
-    // on a window not yet mapped fails, and its barrier never comes.
-    for (int attempt = 0; attempt < 10 && !focused; ++attempt)
-      focused = TryXdoTool("windowfocus " + std::to_string(xid), 3000);
-    ASSERT_TRUE(focused) << "the X focus never reached the host's window";
+    XdoTool("windowfocus " + std::to_string(xid));
+    focused = !HasFatalFailure();
   }
   TakeAutomation();
   plugin = std::make_unique<TInstance>();
@@ -237,10 +241,6 @@ void WineEditorTest::PumpFor(int Ms) {
 }
 
 void WineEditorTest::XdoTool(const std::string& Arguments) {
-  ASSERT_TRUE(TryXdoTool(Arguments, 10000)) << "xdotool " << Arguments;
-}
-
-bool WineEditorTest::TryXdoTool(const std::string& Arguments, int TimeoutMs) {
   // Unix programs start from Wine without a process handle to wait on; the
   // F9 at the end tells when all of it has arrived.
   std::wstring command = L"/usr/bin/xdotool ";
@@ -249,13 +249,14 @@ bool WineEditorTest::TryXdoTool(const std::string& Arguments, int TimeoutMs) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot run xdotool";
-    return false;
-  }
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process))
+      << "cannot run xdotool";
   // The handles Wine hands back for a Unix process are no handles of ours
   // (closing them may close an unrelated one, such as standard output).
-  return PumpUntil([&] { return gBarriers > before; }, TimeoutMs);
+  ASSERT_TRUE(PumpUntil([&] { return gBarriers > before; }, 10000))
+      << "xdotool " << Arguments
+      << (GetForegroundWindow() == HostWindow() ? "" : " (another window has taken the keyboard)");
 }
 
 std::string WineEditorTest::At(int X, int Y, int Which) {
@@ -272,35 +273,7 @@ std::vector<TAutomation> WineEditorTest::TakeAutomation() {
 gui::TBitmap WineEditorTest::WindowPixels(HWND Window) {
   RECT client{};
   GetClientRect(Window, &client);
-  const int w = client.right, h = client.bottom;
-  gui::TBitmap result(w, h);
-  if (w <= 0 || h <= 0) return result;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, section);
-  HDC dc = GetDC(Window);
-  BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  ReleaseDC(Window, dc);
-  GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = pixels[y * w + x];
-      result.Row(y)[x] = gui::TColor{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                     static_cast<std::uint8_t>(p), 255};
-    }
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(section);
-  return result;
+  return wintest::ReadWindowPixels(Window, client.right, client.bottom);
 }
 
 int WineEditorTest::Differences(HWND PanelWindow, const TEditorParameters& Values) {

@@ -106,9 +106,6 @@ class WineEditorTest : public ::testing::Test {
   void PumpFor(int Ms);
   // Runs xdotool with Arguments, then waits for its trailing F9.
   void XdoTool(const std::string& Arguments);
-  // The same without failing the test: false when the barrier has not come
-  // through within TimeoutMs.
-  bool TryXdoTool(const std::string& Arguments, int TimeoutMs);
   // The automation reports since the last call.
   std::vector<TAutomation> TakeAutomation();
   // The host's callback calls Answer with each automation report from now

@@ -12,6 +12,7 @@
 #include "host/image/PngImage.h"
 #include "host/vst/Vst2Interface.h"
 #include "host/win32/Win32Api.h"
+#include "tests/win32_editor/WindowPixels.h"
 
 namespace {
 
@@ -86,32 +87,7 @@ int wmain(int argc, wchar_t** argv) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, section);
-  HDC dc = GetDC(host);
-  BitBlt(memory, 0, 0, kWidth, kHeight, dc, 0, 0, SRCCOPY);
-  ReleaseDC(host, dc);
-  GdiFlush();
-  gui::TBitmap picture(kWidth, kHeight);
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t p = pixels[y * kWidth + x];
-      picture.Row(y)[x] = gui::TColor{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                      static_cast<std::uint8_t>(p), 255};
-    }
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(section);
+  const gui::TBitmap picture = wintest::ReadWindowPixels(host, kWidth, kHeight);
 
   effect->dispatcher(effect, vst2::effEditClose, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
