@@ -125,13 +125,16 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
 }
 
 // One block; Stereo is read once by the caller. The block is looked at in
-// pieces of kChainPiece frames, and each run of pieces that are all clean,
-// or all not, goes to RunBlock(stereo, guarded, in0, in1, out0, out1,
-// frames) in one call (stereo and guarded as std::bool_constant): so one
-// wild sample sends only its own piece through the guarded form, and a
-// clean block is one call. Every piece is looked at before any output is
-// written, so a block processed in place is looked at as the host gave it.
+// pieces of kChainPiece frames, and each run of up to kChainRun frames of
+// pieces that are all clean, or all not, goes to RunBlock(stereo, guarded,
+// in0, in1, out0, out1, frames) in one call (stereo and guarded as
+// std::bool_constant): so one wild sample sends only its own piece through
+// the guarded form, and a clean block of common size is one call. A run is
+// looked at before any of its output is written, so a block processed in
+// place is looked at as the host gave it; and a run's input still sits in
+// the first-level cache when it is processed.
 inline constexpr std::int32_t kChainPiece = 128;
+inline constexpr std::int32_t kChainRun = 8 * kChainPiece;
 
 template <typename TRunBlock, typename TSample>
 void RunChainInPieces(TRunBlock RunBlock, bool Stereo, const TSample* const* Inputs, TSample* const* Outputs,
@@ -147,7 +150,7 @@ void RunChainInPieces(TRunBlock RunBlock, bool Stereo, const TSample* const* Inp
   while (at < Frames) {
     std::int32_t end = at + pieceAt(at);
     bool nextClean = clean;
-    while (end < Frames && (nextClean = cleanAt(end)) == clean) end += pieceAt(end);
+    while (end < Frames && end - at < kChainRun && (nextClean = cleanAt(end)) == clean) end += pieceAt(end);
     const TSample* in0 = Inputs[0] + at;
     TSample* out0 = Outputs[0] + at;
     TSample* out1 = Outputs[1] + at;
