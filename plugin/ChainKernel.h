@@ -124,52 +124,61 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
   Filters.ToneState[1] = toneState.RightState();
 }
 
-// One block; Stereo is read once by the caller. The block is looked at in
-// pieces of kChainPiece frames, and each run of up to kChainRun frames of
-// pieces that are all clean, or all not, goes to RunBlock(stereo, guarded,
-// in0, in1, out0, out1, frames) in one call (stereo and guarded as
-// std::bool_constant): so one wild sample sends only its own piece through
-// the guarded form, and a clean block of common size is one call. A run is
-// looked at before any of its output is written, so a block processed in
-// place is looked at as the host gave it; and a run's input still sits in
-// the first-level cache when it is processed.
+// One block; Stereo is read once by the caller. The block goes in spans of
+// up to kChainRun frames, each looked at as a whole with AllWithin (Scan).
+// A clean span goes to RunBlock(stereo, guarded, in0, in1, out0, out1,
+// frames) in one call (stereo and guarded as std::bool_constant). A span
+// that is not is looked at in pieces of kChainPiece frames, and each run of
+// pieces that are all clean, or all not, is one call: so one wild sample
+// sends only its own piece through the guarded form. A span is looked at
+// before any of its output is written, so a block processed in place is
+// looked at as the host gave it; and a span's input still sits in the
+// first-level cache when it is processed.
 inline constexpr std::int32_t kChainPiece = 128;
 inline constexpr std::int32_t kChainRun = 8 * kChainPiece;
 
-template <typename TRunBlock, typename TSample>
-void RunChainInPieces(TRunBlock RunBlock, bool Stereo, const TSample* const* Inputs, TSample* const* Outputs,
-                      std::int32_t Frames) noexcept {
+template <typename TRunBlock, typename TScan, typename TSample>
+void RunChainInPieces(TRunBlock RunBlock, TScan Scan, bool Stereo, const TSample* const* Inputs,
+                      TSample* const* Outputs, std::int32_t Frames) noexcept {
   using std::bool_constant;
-  const auto pieceAt = [Frames](std::int32_t At) { return Frames - At < kChainPiece ? Frames - At : kChainPiece; };
-  const auto cleanAt = [&](std::int32_t At) {
-    const std::int32_t n = pieceAt(At);
-    return AllWithin(Inputs[0] + At, n, kCleanInputLimit) && (!Stereo || AllWithin(Inputs[1] + At, n, kCleanInputLimit));
+  const auto cleanAt = [&](std::int32_t At, std::int32_t N) {
+    return Scan(Inputs[0] + At, N, kCleanInputLimit) && (!Stereo || Scan(Inputs[1] + At, N, kCleanInputLimit));
   };
-  std::int32_t at = 0;
-  bool clean = Frames > 0 && cleanAt(0);
-  while (at < Frames) {
-    std::int32_t end = at + pieceAt(at);
-    bool nextClean = clean;
-    while (end < Frames && end - at < kChainRun && (nextClean = cleanAt(end)) == clean) end += pieceAt(end);
-    const TSample* in0 = Inputs[0] + at;
-    TSample* out0 = Outputs[0] + at;
-    TSample* out1 = Outputs[1] + at;
-    const std::int32_t n = end - at;
+  const auto run = [&](bool Clean, std::int32_t At, std::int32_t N) {
+    const TSample* in0 = Inputs[0] + At;
+    TSample* out0 = Outputs[0] + At;
+    TSample* out1 = Outputs[1] + At;
     if (Stereo) {
-      const TSample* in1 = Inputs[1] + at;
-      if (clean) {
-        RunBlock(bool_constant<true>{}, bool_constant<false>{}, in0, in1, out0, out1, n);
+      const TSample* in1 = Inputs[1] + At;
+      if (Clean) {
+        RunBlock(bool_constant<true>{}, bool_constant<false>{}, in0, in1, out0, out1, N);
       } else {
-        RunBlock(bool_constant<true>{}, bool_constant<true>{}, in0, in1, out0, out1, n);
+        RunBlock(bool_constant<true>{}, bool_constant<true>{}, in0, in1, out0, out1, N);
       }
-    } else if (clean) {
+    } else if (Clean) {
       // The right input is never read.
-      RunBlock(bool_constant<false>{}, bool_constant<false>{}, in0, in0, out0, out1, n);
+      RunBlock(bool_constant<false>{}, bool_constant<false>{}, in0, in0, out0, out1, N);
     } else {
-      RunBlock(bool_constant<false>{}, bool_constant<true>{}, in0, in0, out0, out1, n);
+      RunBlock(bool_constant<false>{}, bool_constant<true>{}, in0, in0, out0, out1, N);
     }
-    at = end;
-    clean = nextClean;
+  };
+  for (std::int32_t span = 0; span < Frames; span += kChainRun) {
+    const std::int32_t spanEnd = Frames - span < kChainRun ? Frames : span + kChainRun;
+    if (cleanAt(span, spanEnd - span)) {
+      run(true, span, spanEnd - span);
+      continue;
+    }
+    const auto pieceAt = [spanEnd](std::int32_t At) { return spanEnd - At < kChainPiece ? spanEnd - At : kChainPiece; };
+    std::int32_t at = span;
+    bool clean = cleanAt(at, pieceAt(at));
+    while (at < spanEnd) {
+      std::int32_t end = at + pieceAt(at);
+      bool nextClean = clean;
+      while (end < spanEnd && (nextClean = cleanAt(end, pieceAt(end))) == clean) end += pieceAt(end);
+      run(clean, at, end - at);
+      at = end;
+      clean = nextClean;
+    }
   }
 }
 
@@ -182,7 +191,8 @@ void RunChain(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, con
           std::int32_t N) {
         RunChainBlock<TLaneType, IsStereo(), IsGuarded()>(Filters, Gains, In0, In1, Out0, Out1, N);
       },
-      Stereo, Inputs, Outputs, Frames);
+      [](const TSample* Samples, std::int32_t N, double Limit) { return AllWithin(Samples, N, Limit); }, Stereo,
+      Inputs, Outputs, Frames);
 }
 
 }  // namespace grimlift

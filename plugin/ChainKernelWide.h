@@ -28,6 +28,7 @@
 
 #include "dsp/BiquadLanes.h"
 #include "plugin/ChainKernel.h"
+#include "plugin/InputScanAvx.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__SSE2__) && !defined(GRIMLIFT_PORTABLE_LANES)
 #define GRIMLIFT_WIDE_CHAIN 1
@@ -146,7 +147,8 @@ void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
           std::int32_t N) {
         RunChainBlockWide<IsStereo(), IsGuarded()>(Filters, Gains, In0, In1, Out0, Out1, N);
       },
-      Stereo, Inputs, Outputs, Frames);
+      [](const TSample* Samples, std::int32_t N, double Limit) { return AllWithinAvx(Samples, N, Limit); }, Stereo,
+      Inputs, Outputs, Frames);
 }
 
 #undef GRIMLIFT_AVX
