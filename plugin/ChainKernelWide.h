@@ -7,7 +7,7 @@
 // and 3) share one 256-bit register and one step. The tone filter runs
 // kToneLag frames behind the high-pass: while the high-pass takes frame i,
 // the tone filter takes the shaped high-pass output of frame i - kToneLag,
-// which is long since done, so that the gain, clip and one third between
+// which is long since done, so that the drive, clip and one third between
 // the two filters never hold up the next step. The first kToneLag frames
 // of a block run the high-pass alone and the last kToneLag ones the tone
 // filter alone, in the two-lane form.
