@@ -42,7 +42,7 @@ constexpr int kInstances = 16;
 
 struct TOptions {
   int Frames = 512;
-  int Repeats = 15;
+  int Repeats = 40;
   std::vector<std::string> Plugins;
 };
 
