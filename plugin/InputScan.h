@@ -12,6 +12,7 @@
 // follow.
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -52,6 +53,37 @@ bool AllWithinExactly(const TSample* Samples, std::int32_t Count, TSample Limit)
   return within;
 }
 
+// A buffer cut for vector steps of Alignment bytes: the aligned steps, and
+// the OR of the bit patterns of the samples before the first boundary and
+// after the last whole step (looked at one by one).
+template <typename TSample>
+struct TSteps {
+  const TSample* Aligned;
+  std::int32_t Count, Head, Tail;
+  TBits<TSample> EdgeBits;
+};
+
+template <std::size_t Alignment, typename TSample>
+TSteps<TSample> StepsOf(const TSample* Samples, std::int32_t Count) noexcept {
+  constexpr std::int32_t perStep = static_cast<std::int32_t>(Alignment / sizeof(TSample));
+  std::int32_t head = 0;
+  while (head < Count && reinterpret_cast<std::uintptr_t>(Samples + head) % Alignment != 0) ++head;
+  const std::int32_t steps = (Count - head) / perStep;
+  const std::int32_t tail = head + steps * perStep;
+  TBits<TSample> edgeBits = 0;
+  for (std::int32_t i = 0; i < head; ++i) edgeBits |= BitsOf(Samples[i]);
+  for (std::int32_t i = tail; i < Count; ++i) edgeBits |= BitsOf(Samples[i]);
+  return {Samples + head, steps, head, tail, edgeBits};
+}
+
+// The quick answer from the OR of every sample's bit pattern, given as the
+// edges' bits and the lanes of the vector ORs.
+template <typename TSample, std::size_t Lanes>
+bool OrWithin(TBits<TSample> EdgeBits, const TBits<TSample> (&LaneBits)[Lanes], TSample Limit) noexcept {
+  for (const TBits<TSample> lane : LaneBits) EdgeBits |= lane;
+  return (EdgeBits & ~kSignBit<TSample>) <= BitsOf(Limit);
+}
+
 }  // namespace scan_detail
 
 // The portable form: plain C++, for any CPU.
@@ -74,15 +106,9 @@ bool AllWithinSse2(const TSample* Samples, std::int32_t Count, double Limit) noe
   using namespace scan_detail;
   constexpr std::int32_t perStep = static_cast<std::int32_t>(16 / sizeof(TSample));
   const TSample limit = SampleLimit<TSample>(Limit);
-  std::int32_t head = 0;
-  while (head < Count && reinterpret_cast<std::uintptr_t>(Samples + head) % 16 != 0) ++head;
-  const TSample* const aligned = Samples + head;
-  const std::int32_t steps = (Count - head) / perStep;
-  const std::int32_t tail = head + steps * perStep;
-
-  TBits<TSample> anyBits = 0;
-  for (std::int32_t i = 0; i < head; ++i) anyBits |= BitsOf(Samples[i]);
-  for (std::int32_t i = tail; i < Count; ++i) anyBits |= BitsOf(Samples[i]);
+  const TSteps<TSample> cut = StepsOf<16>(Samples, Count);
+  const TSample* const aligned = cut.Aligned;
+  const std::int32_t steps = cut.Count;
   // Four independent ORs, so that the chain of ORs does not set the pace.
   const auto at = [aligned](std::int32_t Step) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(aligned) + Step);
@@ -99,8 +125,7 @@ bool AllWithinSse2(const TSample* Samples, std::int32_t Count, double Limit) noe
   any = _mm_or_si128(_mm_or_si128(any, any1), _mm_or_si128(any2, any3));
   alignas(16) TBits<TSample> lanes[perStep];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), any);
-  for (const TBits<TSample> lane : lanes) anyBits |= lane;
-  if ((anyBits & ~kSignBit<TSample>) <= BitsOf(limit)) return true;
+  if (OrWithin(cut.EdgeBits, lanes, limit)) return true;
 
   // The exact test: |x| <= limit is false for NaN.
   __m128i beyond = _mm_setzero_si128();
@@ -113,8 +138,8 @@ bool AllWithinSse2(const TSample* Samples, std::int32_t Count, double Limit) noe
       beyond = _mm_or_si128(beyond, _mm_castps_si128(_mm_cmpnle_ps(magnitude, _mm_set1_ps(limit))));
     }
   }
-  return _mm_movemask_epi8(beyond) == 0 && AllWithinExactly(Samples, head, limit) &&
-         AllWithinExactly(Samples + tail, Count - tail, limit);
+  return _mm_movemask_epi8(beyond) == 0 && AllWithinExactly(Samples, cut.Head, limit) &&
+         AllWithinExactly(Samples + cut.Tail, Count - cut.Tail, limit);
 }
 #endif
 

@@ -16,18 +16,11 @@ __attribute__((target("avx"))) bool AllWithinAvx(const TSample* Samples, std::in
   using namespace scan_detail;
   constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
   const TSample limit = SampleLimit<TSample>(Limit);
-  std::int32_t head = 0;
-  while (head < Count && reinterpret_cast<std::uintptr_t>(Samples + head) % 32 != 0) ++head;
-  const TSample* const aligned = Samples + head;
-  const std::int32_t steps = (Count - head) / perStep;
-  const std::int32_t tail = head + steps * perStep;
-
-  TBits<TSample> anyBits = 0;
-  for (std::int32_t i = 0; i < head; ++i) anyBits |= BitsOf(Samples[i]);
-  for (std::int32_t i = tail; i < Count; ++i) anyBits |= BitsOf(Samples[i]);
+  const TSteps<TSample> cut = StepsOf<32>(Samples, Count);
+  const std::int32_t steps = cut.Count;
   // The bits go through the floating-point OR (AVX has no 256-bit integer
   // OR); four independent ORs, so that the chain of ORs does not set the pace.
-  const double* const at = reinterpret_cast<const double*>(aligned);
+  const double* const at = reinterpret_cast<const double*>(cut.Aligned);
   __m256d any = _mm256_setzero_pd(), any1 = any, any2 = any, any3 = any;
   std::int32_t step = 0;
   for (; step + 4 <= steps; step += 4) {
@@ -40,9 +33,7 @@ __attribute__((target("avx"))) bool AllWithinAvx(const TSample* Samples, std::in
   any = _mm256_or_pd(_mm256_or_pd(any, any1), _mm256_or_pd(any2, any3));
   alignas(32) TBits<TSample> lanes[perStep];
   _mm256_store_pd(reinterpret_cast<double*>(lanes), any);
-  for (const TBits<TSample> lane : lanes) anyBits |= lane;
-  if ((anyBits & ~kSignBit<TSample>) <= BitsOf(limit)) return true;
-  return AllWithinExactly(Samples, Count, limit);
+  return OrWithin(cut.EdgeBits, lanes, limit) || AllWithinExactly(Samples, Count, limit);
 }
 
 }  // namespace grimlift
