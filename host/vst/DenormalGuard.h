@@ -3,7 +3,11 @@
 // lifetime of the guard and restores the caller's mode afterwards, so that
 // decaying filter tails never fall into slow subnormal arithmetic. It also
 // rounds to nearest meanwhile, whatever mode the host's thread is in (the
-// same control register, so it costs nothing more).
+// same control register, so it costs nothing more). A thread that already
+// runs in that mode (many hosts set it on their audio threads) is left
+// alone: the register is written neither on the way in nor on the way out,
+// as each write costs the audio loop a few per cent. Its exception flags
+// (status, not mode) then keep what the processing raised.
 #include <cstdint>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -17,18 +21,21 @@ class TDenormalGuard {
   TDenormalGuard() noexcept {
 #if defined(__SSE__) || defined(__x86_64__)
     FSaved = _mm_getcsr();
-    _mm_setcsr((FSaved | kFlushToZero | kDenormalsAreZero) & ~kRoundingControl);
+    const unsigned wanted = (FSaved | kFlushToZero | kDenormalsAreZero) & ~kRoundingControl;
+    FSwitched = wanted != FSaved;
+    if (FSwitched) _mm_setcsr(wanted);
 #elif defined(__aarch64__)
     __asm__ __volatile__("mrs %0, fpcr" : "=r"(FSaved));
     const std::uint64_t mode = (FSaved | kFlushToZeroA64) & ~kRoundingModeA64;
-    __asm__ __volatile__("msr fpcr, %0" : : "r"(mode));
+    FSwitched = mode != FSaved;
+    if (FSwitched) __asm__ __volatile__("msr fpcr, %0" : : "r"(mode));
 #endif
   }
   ~TDenormalGuard() {
 #if defined(__SSE__) || defined(__x86_64__)
-    _mm_setcsr(FSaved);
+    if (FSwitched) _mm_setcsr(FSaved);
 #elif defined(__aarch64__)
-    __asm__ __volatile__("msr fpcr, %0" : : "r"(FSaved));
+    if (FSwitched) __asm__ __volatile__("msr fpcr, %0" : : "r"(FSaved));
 #endif
   }
   TDenormalGuard(const TDenormalGuard&) = delete;
@@ -40,10 +47,12 @@ class TDenormalGuard {
   static constexpr unsigned kDenormalsAreZero = 1u << 6;  // MXCSR.DAZ
   static constexpr unsigned kRoundingControl = 3u << 13;  // MXCSR.RC, 0 = nearest
   unsigned FSaved = 0;
+  bool FSwitched = false;
 #elif defined(__aarch64__)
   static constexpr std::uint64_t kFlushToZeroA64 = 1u << 24;  // FPCR.FZ
   static constexpr std::uint64_t kRoundingModeA64 = 3u << 22;  // FPCR.RMode, 0 = nearest
   std::uint64_t FSaved = 0;
+  bool FSwitched = false;
 #endif
 };
 

@@ -262,6 +262,38 @@ TEST_F(AudioProperties, SubnormalsAreFlushedAndTheCallersModeIsKept) {
 #endif
 }
 
+TEST_F(AudioProperties, EveryCallerModeGetsTheSameOutputAndKeepsItsMode) {
+#if defined(__SSE__) || defined(__x86_64__)
+  // Callers with part of the plug-in's mode, all of it (left alone), or all
+  // of it but the rounding: the output is the same bits in each, subnormal
+  // input counts as zero, and the caller's mode comes back.
+  constexpr unsigned kFtz = 1u << 15, kDaz = 1u << 6, kRoundUp = 2u << 13, kFlags = 0x3Fu;
+  const unsigned saved = _mm_getcsr();
+  const unsigned plain = saved & ~(kFtz | kDaz | 3u << 13);
+  std::vector<double> in(256), reference;
+  // 2e-308 is subnormal, but not once gained: only denormals-are-zero makes
+  // it count as zero.
+  for (int i = 0; i < 256; ++i) in[i] = i < 64 ? 2e-308 : std::sin(i * 0.3) * 0.7;
+  for (const unsigned mode : {plain, plain | kFtz, plain | kDaz, plain | kFtz | kDaz, plain | kFtz | kDaz | kRoundUp}) {
+    plugin = std::make_unique<TInstance>();  // each mode from a fresh instance
+    plugin->Open();
+    plugin->Set(0, 1.0f);  // input gain up: 2e-308 then becomes a normal number
+    std::vector<double> out0(256, 1.0), out1(256, 1.0);
+    double* ins[2] = {in.data(), in.data()};
+    double* outs[2] = {out0.data(), out1.data()};
+    _mm_setcsr(mode);
+    plugin->Effect()->processDoubleReplacing(plugin->Effect(), ins, outs, 256);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after & ~kFlags, mode & ~kFlags) << std::hex << mode;
+    if (reference.empty()) reference = out0;
+    EXPECT_EQ(out0, reference) << std::hex << mode;
+  }
+#else
+  GTEST_SKIP() << "x86-64 only";
+#endif
+}
+
 TEST(ReferenceFigures, GainsAndToneSettings) {
   // Guards the test's own formulas with the figures the booster is known for.
   EXPECT_EQ(RefLevelGain(200.0f), 9.999999999999998);
