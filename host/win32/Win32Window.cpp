@@ -25,6 +25,17 @@ unsigned FlagOf(gui::TMouseButton button) {
   }
 }
 
+// The button of a press or release message.
+gui::TMouseButton ButtonOf(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return gui::TMouseButton::mbLeft;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return gui::TMouseButton::mbRight;
+    default: return gui::TMouseButton::mbMiddle;
+  }
+}
+
 // Modifiers and buttons as a mouse message carries them, Ctrl as the
 // thread's keyboard state has it.
 gui::TShiftState ShiftOf(WPARAM flags) {
@@ -132,6 +143,15 @@ void TWin32Window::Present() {
   UpdateWindow(FWindow);  // paints the damaged rectangles now
 }
 
+template <class F>
+LRESULT TWin32Window::DeliverInput(F&& Input) {
+  return Deliver([&] {
+    TDepth depth(FDepth);
+    Input();
+    Settle();
+  });
+}
+
 LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (FGone || Window != FWindow) return DefWindowProcW(Window, Message, WParam, LParam);
   switch (Message) {
@@ -152,44 +172,13 @@ LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LP
       return Deliver([this] { Pump(); });
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      return Deliver([&] {
-        TDepth depth(FDepth);
-        Press(Message == WM_LBUTTONDOWN   ? gui::TMouseButton::mbLeft
-              : Message == WM_RBUTTONDOWN ? gui::TMouseButton::mbRight
-                                          : gui::TMouseButton::mbMiddle,
-              WParam, LParam);
-        Settle();
-      });
+    case WM_MBUTTONDOWN: return DeliverInput([&] { Press(ButtonOf(Message), WParam, LParam); });
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      return Deliver([&] {
-        TDepth depth(FDepth);
-        Release(Message == WM_LBUTTONUP   ? gui::TMouseButton::mbLeft
-                : Message == WM_RBUTTONUP ? gui::TMouseButton::mbRight
-                                          : gui::TMouseButton::mbMiddle,
-                WParam, LParam);
-        Settle();
-      });
-    case WM_MOUSEMOVE:
-      return Deliver([&] {
-        TDepth depth(FDepth);
-        Move(WParam, LParam);
-        Settle();
-      });
-    case WM_MOUSELEAVE:
-      return Deliver([&] {
-        TDepth depth(FDepth);
-        Leave();
-        Settle();
-      });
-    case WM_MOUSEWHEEL:
-      return Deliver([&] {
-        TDepth depth(FDepth);
-        Wheel(WParam, LParam);
-        Settle();
-      });
+    case WM_MBUTTONUP: return DeliverInput([&] { Release(ButtonOf(Message), WParam, LParam); });
+    case WM_MOUSEMOVE: return DeliverInput([&] { Move(WParam, LParam); });
+    case WM_MOUSELEAVE: return DeliverInput([&] { Leave(); });
+    case WM_MOUSEWHEEL: return DeliverInput([&] { Wheel(WParam, LParam); });
     case WM_CAPTURECHANGED:
       // Someone else took the mouse (our own release clears FCaptured
       // first): the drag in progress ends without a click.

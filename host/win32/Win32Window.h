@@ -73,6 +73,10 @@ class TWin32Window final : public window::TPlatformWindow,
     scope->Deliver([](void* events) { (*static_cast<std::remove_reference_t<F>*>(events))(); }, &Events);
     return 0;
   }
+  // Deliver for one mouse event: Input hands it to the form, then the
+  // tooltip, a requested menu and the picture are brought up to date.
+  template <class F>
+  LRESULT DeliverInput(F&& Input);
   LRESULT PopupMessage(HWND Popup, UINT Message, WPARAM WParam, LPARAM LParam) override;
   void Press(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam);
   void Release(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam);
