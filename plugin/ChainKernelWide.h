@@ -153,6 +153,17 @@ void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
 
 #undef GRIMLIFT_AVX
 
+#else
+
+// Without the wide form: never chosen.
+inline bool WideChainSupported() noexcept { return false; }
+
+template <typename TSample>
+void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
+                  TSample* const* Outputs, std::int32_t Frames) noexcept {
+  RunChain<dsp::TLanes>(Filters, Gains, Stereo, Inputs, Outputs, Frames);
+}
+
 #endif  // GRIMLIFT_WIDE_CHAIN
 
 }  // namespace grimlift

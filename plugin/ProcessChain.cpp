@@ -40,10 +40,8 @@ void TProcessModule::VSTModuleProcessBypass64(const double* const* Inputs, doubl
 
 namespace {
 
-#if GRIMLIFT_WIDE_CHAIN
 // Looked up once, when the library is loaded.
 const bool kWideChain = WideChainSupported();
-#endif
 
 void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
   dsp::TBiquadCoefficients latest;
@@ -77,15 +75,11 @@ void TProcessModule::ProcessChain(const TSample* const* Inputs, TSample* const* 
     FChainFilters.ToneState[c] = FTone[c]->State();
   }
   const TChainGains gains{FInputGain, FOutputGain};
-#if GRIMLIFT_WIDE_CHAIN
   if (kWideChain) {
     RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
   } else {
     RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
   }
-#else
-  RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
-#endif
   for (std::size_t c = 0; c < 2; ++c) {
     FHighPass[c]->State() = FChainFilters.HighPassState[c];
     FTone[c]->State() = FChainFilters.ToneState[c];

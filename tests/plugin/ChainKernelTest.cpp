@@ -123,6 +123,7 @@ class ChainForms : public ::testing::Test {
     grimlift::TChainFilters filters[kForms]{};
     std::atomic<double> inputGain{1.0}, outputGain{1.0};
     const grimlift::TChainGains gains{inputGain, outputGain};
+    const bool wide = grimlift::WideChainSupported();
     const double rates[] = {44100.0, 48000.0, 4000.0, 192000.0, 10000000.0};
     for (int block = 0; block < 40; ++block) {
       // Settings change between blocks; the states carry on.
@@ -149,13 +150,9 @@ class ChainForms : public ::testing::Test {
         TSample* outs[2] = {out[form][0].data(), out[form][1].data()};
         if (form == kPortable) grimlift::RunChain<TLanesPortable>(filters[form], gains, stereo, ins, outs, frames);
         if (form == kSse2) grimlift::RunChain<TLanesSse2>(filters[form], gains, stereo, ins, outs, frames);
-#if GRIMLIFT_WIDE_CHAIN
-        if (form == kWide && grimlift::WideChainSupported()) {
-          grimlift::RunChainWide(filters[form], gains, stereo, ins, outs, frames);
-        }
-#endif
+        if (form == kWide && wide) grimlift::RunChainWide(filters[form], gains, stereo, ins, outs, frames);
       }
-      const int forms = WideForm() ? kForms : kWide;
+      const int forms = wide ? kForms : kWide;
       for (int form = kSse2; form < forms; ++form) {
         const std::string where = std::string(form == kSse2 ? "SSE2" : "wide") + " form, block " + std::to_string(block);
         for (int c = 0; c < 2; ++c) {
@@ -171,14 +168,6 @@ class ChainForms : public ::testing::Test {
             << "block " << block << " sample " << i;
       }
     }
-  }
-
-  static bool WideForm() {
-#if GRIMLIFT_WIDE_CHAIN
-    return grimlift::WideChainSupported();
-#else
-    return false;
-#endif
   }
 
   template <typename TSample>
