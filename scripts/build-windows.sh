@@ -42,11 +42,18 @@ build=build/windows
 # Optimised as the Linux build is (-O2), without its DWARF debug data, which
 # Windows debuggers do not read: the DLL is under a quarter of the size
 # (1.5 MB) and the build takes a fifth less time.
+# No path of this checkout lands in the DLL (-ffile-prefix-map), so that
+# any checkout of the same sources builds the same bytes.
+release_flags="-O2 -DNDEBUG -ffile-prefix-map=$PWD=."
 options=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-         "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
-# Warnings are errors when testing, as in the Linux test build.
-if [ "$test" -eq 1 ]; then options+=(-DGRIMLIFT_WERROR=ON); else options+=(-DGRIMLIFT_WERROR=OFF); fi
-options+=("-DGRIMLIFT_NATIVE_BUILD=${native:-$(realpath -m "$build/native")}")
+         "-DCMAKE_C_FLAGS_RELEASE=$release_flags" "-DCMAKE_CXX_FLAGS_RELEASE=$release_flags")
+# Warnings are errors when testing, as in the Linux test build; a plain
+# build keeps the folder's setting, so that building the DLL alone after a
+# test run (the release packages do) compiles nothing anew.
+if [ "$test" -eq 1 ]; then options+=(-DGRIMLIFT_WERROR=ON); fi
+# The native build: the one named, else the folder's setting (on a first
+# configure, a native build inside the folder).
+if [ -n "$native" ]; then options+=("-DGRIMLIFT_NATIVE_BUILD=$native"); fi
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
 if [ "$test" -eq 0 ]; then

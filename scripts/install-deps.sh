@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tools and the tests need.
-# Idempotent: does nothing when everything is already there.
+# Installs the Debian packages the build, the tools and the tests need,
+# and any packages named on the command line (what one script needs
+# besides). Idempotent: does nothing when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   zlib1g-dev libx11-dev libxext-dev libxtst-dev xvfb xauth
   libsndfile1-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
   locales
+  "$@"
 )
 
 sudo=""

@@ -15,6 +15,15 @@ configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== scripts/run.sh takes file names relative to where it is called"
+bash scripts/run.sh >/dev/null
+rm -f out/grimlift-demo-dry-grimlift.wav tests/run-check.wav
+bash scripts/run.sh out/grimlift-demo-dry.wav >/dev/null
+[ -f out/grimlift-demo-dry-grimlift.wav ] || { echo "run.sh: no out/grimlift-demo-dry-grimlift.wav" >&2; exit 1; }
+(cd tests && bash ../scripts/run.sh ../out/grimlift-demo-dry.wav -o run-check.wav --set Tone=7 >/dev/null)
+[ -f tests/run-check.wav ] || { echo "run.sh: -o run-check.wav from tests/ did not land in tests/" >&2; exit 1; }
+rm -f tests/run-check.wav
+
 echo "== Release build, and the chain's portable form against the bit-exact tests"
 configure build/release-O3 -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release-O3 -j "$jobs"
@@ -24,6 +33,14 @@ ctest --test-dir build/portable --output-on-failure -R 'AudioChain|HostileInput|
 
 echo "== Windows build, tested under Wine against the Linux build"
 bash scripts/build-windows.sh --test --native build/release
+
+echo "== Release packages (GRIMLIFT_REPRO=1: built twice more and compared)"
+bash scripts/package.sh
+bash tests/package/check-packages.sh
+bash tests/package/check-install.sh
+if [ "${GRIMLIFT_REPRO:-0}" = 1 ]; then
+  bash tests/package/check-reproducible.sh
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DGRIMLIFT_SANITIZE=address,undefined

@@ -40,18 +40,21 @@ std::string absolute(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// The plug-in used when --plugin is not given: the Grimlift built with this
-// tool, or else Grimlift.so beside the executable.
+// The plug-in used when --plugin is not given, found relative to the
+// executable: Grimlift.so beside it (an unpacked archive; the build tree
+// links it there) or ../lib/vst/Grimlift.so (an installed prefix such as
+// /usr). Without either, the installed path, which the error then names.
 std::string defaultPlugin() {
-#ifdef GRIMLIFT_RENDER_DEFAULT_PLUGIN
-  return GRIMLIFT_RENDER_DEFAULT_PLUGIN;
-#else
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "Grimlift.so";
   self[n] = '\0';
-  return folderOf(self) + "/Grimlift.so";
-#endif
+  const std::string folder = folderOf(self);
+  const std::string beside = folder + "/Grimlift.so";
+  if (access(beside.c_str(), F_OK) == 0) return absolute(beside);
+  const std::string installed = folder + "/../lib/vst/Grimlift.so";
+  if (access(installed.c_str(), F_OK) == 0) return absolute(installed);
+  return folderOf(folder) + "/lib/vst/Grimlift.so";
 }
 
 // "take.flac" becomes "take-grimlift.flac" (".wav" with --float), in the
