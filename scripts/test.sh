@@ -2,7 +2,9 @@
 # Installs what is missing, builds and runs every test: once in a normal
 # build, once under AddressSanitizer + UndefinedBehaviorSanitizer, the
 # concurrency tests under ThreadSanitizer, and the fuzz targets for a
-# bounded time. Fails when anything fails.
+# bounded time; builds the release packages and checks them (with
+# GRIMLIFT_REPRO=1 also that two builds give the same bytes). Fails when
+# anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

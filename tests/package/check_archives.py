@@ -5,7 +5,7 @@ promises: one top folder, entries sorted, owner 0, every time the commit's
 
 usage: check_archives.py EPOCH VERSION TARBALL ZIPFILE DEB_DATA_TAR LV2(0|1)
 """
-import io
+import os
 import sys
 import tarfile
 import time
@@ -94,6 +94,7 @@ def check_zip(path, epoch, top, version):
 
 def check_dll(data, version):
     pe = pefile.PE(data=data)
+    check(os.getcwd().encode() not in data, f"Grimlift.dll names the build folder {os.getcwd()}")
     check(pe.FILE_HEADER.TimeDateStamp == 0, f"Grimlift.dll: link time stamp {pe.FILE_HEADER.TimeDateStamp}")
     check(pe.FILE_HEADER.PointerToSymbolTable == 0 and pe.FILE_HEADER.NumberOfSymbols == 0,
           "Grimlift.dll: not stripped (COFF symbol table)")
