@@ -86,8 +86,11 @@ dpkg-deb --fsys-tarfile "$deb" > "$scratch/data.tar"
 echo "-- the bit-exact tests against the hardened build"
 cmake -S . -B "$linux_build" -DGRIMLIFT_TESTS=ON >/dev/null
 cmake --build "$linux_build" -j "$(nproc)" --target plugin_host_tests dsp_tests
-ctest --test-dir "$linux_build" --output-on-failure -j "$(nproc)" \
-  -R 'AudioChain|HostileInput|SampleRates|Biquad|Design|plugin_shared_object'
+# Every case of both programs (the signal chain bit for bit against the
+# formulas, the filters, hostile input), and the exported symbols.
+"$linux_build/tests/plugin/plugin_host_tests" --gtest_brief=1
+"$linux_build/tests/dsp/dsp_tests" --gtest_brief=1
+ctest --test-dir "$linux_build" --output-on-failure -R plugin_shared_object
 # Back to the packages' configuration, so that the next package build
 # compiles nothing anew.
 cmake -S . -B "$linux_build" -DGRIMLIFT_TESTS=OFF >/dev/null
