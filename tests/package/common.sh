@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # sourced: the names are used by the checks
 # Shared by the package checks: the version, the artefacts' names and the
 # one switch for the LV2 bundle.
 
