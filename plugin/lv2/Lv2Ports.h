@@ -7,6 +7,7 @@
 
 namespace grimlift::lv2 {
 
+inline constexpr const char* kProjectUri = "https://velmo.example/grimlift";
 inline constexpr const char* kPluginUri = "https://velmo.example/lv2/grimlift";
 inline constexpr const char* kUiUri = "https://velmo.example/lv2/grimlift#ui";
 inline constexpr const char* kDspBinary = "Grimlift_dsp.so";

@@ -99,13 +99,17 @@ void ControlPortText(std::ostream& Out, int Parameter) {
 std::string Description() {
   std::ostringstream out;
   out << kPrefixes
+      << "<" << kProjectUri << ">\n"
+      << "\ta doap:Project ;\n"
+      << "\tdoap:name \"Grimlift\" ;\n"
+      << "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name \"Velmo\"\n\t] .\n\n"
       << "<" << kPluginUri << ">\n"
       << "\ta lv2:Plugin , lv2:DistortionPlugin ;\n"
       << "\tdoap:name \"Grimlift\" ;\n"
       << "\trdfs:comment \"A stereo guitar booster pedal: input gain, high-pass, drive with a hard "
          "clip, tone and output level.\" ;\n"
       << "\tdoap:license <http://opensource.org/licenses/MIT> ;\n"
-      << "\tdoap:maintainer [\n\t\tfoaf:name \"Velmo\"\n\t] ;\n"
+      << "\tlv2:project <" << kProjectUri << "> ;\n"
       << "\tlv2:minorVersion 2 ;\n\tlv2:microVersion 0 ;\n"
       << "\tlv2:optionalFeature lv2:hardRTCapable ;\n"
       << "\tui:ui <" << kUiUri << "> ;\n"
