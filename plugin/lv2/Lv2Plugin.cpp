@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "host/gui/RoundHalfEven.h"
 #include "host/vst/DenormalGuard.h"
 #include "host/vst/RoundingGuard.h"
 #include "plugin/core/GrimliftCore.h"
@@ -25,19 +24,6 @@ struct TInstance {
   // The parameter values the core runs with.
   float Applied[kParameterCount] = {};
 };
-
-// A port value as the parameter it carries: NaN is refused (the previous
-// value stays), anything else is clamped to the range, and a switch is made
-// whole the way the VST switch parameters are (half to even), so enabled at
-// 0.5 is Bypass at 0.5, which is 0, as in the VST build.
-bool PortParameter(int Parameter, float Port, float& Value) noexcept {
-  if (std::isnan(Port)) return false;
-  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Parameter)];
-  float v = PortToParameter(Parameter, Port < info.Min ? info.Min : (Port > info.Max ? info.Max : Port));
-  if (info.Switch) v = static_cast<float>(gui::RoundHalfEvenF(v));
-  Value = v;
-  return true;
-}
 
 void ApplyControls(TInstance& Self) noexcept {
   std::uint32_t changed = 0;

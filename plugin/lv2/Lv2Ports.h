@@ -1,8 +1,10 @@
 #pragma once
 // The LV2 plug-in's identity and ports, shared by the DSP binary, the UI
 // binary and the generator of the bundle's Turtle files.
+#include <cmath>
 #include <cstdint>
 
+#include "host/gui/RoundHalfEven.h"
 #include "plugin/core/ParameterTable.h"
 
 namespace grimlift::lv2 {
@@ -28,5 +30,18 @@ inline float PortToParameter(int Parameter, float Value) {
   return kParameters[static_cast<std::size_t>(Parameter)].InvertedPort ? 1.0f - Value : Value;
 }
 inline float ParameterToPort(int Parameter, float Value) { return PortToParameter(Parameter, Value); }
+
+// A port value as the parameter it carries: NaN is refused (false; the
+// previous value stays), anything else is clamped to the range, and a
+// switch is made whole the way the VST switch parameters are (half to
+// even), so enabled at 0.5 is Bypass at 0.5, which is 0, as in the VST build.
+inline bool PortParameter(int Parameter, float Port, float& Value) noexcept {
+  if (std::isnan(Port)) return false;
+  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Parameter)];
+  float v = PortToParameter(Parameter, Port < info.Min ? info.Min : (Port > info.Max ? info.Max : Port));
+  if (info.Switch) v = static_cast<float>(gui::RoundHalfEvenF(v));
+  Value = v;
+  return true;
+}
 
 }  // namespace grimlift::lv2

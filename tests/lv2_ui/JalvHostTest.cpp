@@ -1,0 +1,230 @@
+// The LV2 UI in a real host: jalv.gtk3 on a private Xvfb server with a
+// JACK server of the test's own (the dummy driver). The editor window must
+// show the offscreen editor picture pixel for pixel, and a click on the
+// footswitch must reach the plug-in's `enabled` port: a sine the test
+// feeds through the plug-in comes back boosted while it is enabled and
+// unchanged once it is bypassed.
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/EditorSnapshot.h"
+#include "tests/x11/XvfbEnvironment.h"
+
+// Last: Xlib's macros would clash with gtest's and the form's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 222;
+constexpr int kHeight = 294;
+const std::string kUri = "https://velmo.example/lv2/grimlift";
+
+bool WaitFor(const std::function<bool()>& Condition, std::chrono::seconds Deadline) {
+  const auto end = std::chrono::steady_clock::now() + Deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (Condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return Condition();
+}
+
+// A child process, ended (SIGTERM, then SIGKILL) and reaped with the object.
+class TChild {
+ public:
+  TChild(const std::vector<std::string>& Args, const std::vector<std::string>& Env) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.insert(env.end(), Env.begin(), Env.end());
+    std::vector<char*> argv, envp;
+    std::vector<std::string> args = Args;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
+    if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) FPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TChild() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(FPid, &status, WNOHANG) == FPid) return;
+      std::this_thread::sleep_for(50ms);
+    }
+    kill(FPid, SIGKILL);
+    waitpid(FPid, &status, 0);
+  }
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+  bool Running() const { return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t FPid = -1;
+};
+
+// Two JACK clients of the test: one feeds a 1 kHz sine at 0.1 into both
+// plug-in inputs, the other keeps the latest block's peak of its left output.
+class TJackProbe {
+ public:
+  explicit TJackProbe(const std::string& Plugin) : FPlugin(Plugin) {}
+  ~TJackProbe() {
+    for (jack_client_t* c : {FSource, FSink}) {
+      if (c != nullptr) {
+        jack_deactivate(c);
+        jack_client_close(c);
+      }
+    }
+  }
+  TJackProbe(const TJackProbe&) = delete;
+  TJackProbe& operator=(const TJackProbe&) = delete;
+
+  bool Open() {
+    // The tries before the server is up are expected to fail quietly.
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    FSource = jack_client_open("grimlift_source", JackNoStartServer, nullptr);
+    FSink = jack_client_open("grimlift_sink", JackNoStartServer, nullptr);
+    if (FSource == nullptr || FSink == nullptr) return false;
+    FOut = jack_port_register(FSource, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    FIn = jack_port_register(FSink, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(FSource, &TJackProbe::Source, this);
+    jack_set_process_callback(FSink, &TJackProbe::Sink, this);
+    return FOut && FIn && jack_activate(FSource) == 0 && jack_activate(FSink) == 0;
+  }
+  bool Connect() {
+    return jack_connect(FSource, "grimlift_source:out", (FPlugin + ":in_left").c_str()) == 0 &&
+           jack_connect(FSource, "grimlift_source:out", (FPlugin + ":in_right").c_str()) == 0 &&
+           jack_connect(FSink, (FPlugin + ":out_left").c_str(), "grimlift_sink:in") == 0;
+  }
+  float Peak() const { return FPeak.load(); }
+
+ private:
+  static int Source(jack_nframes_t Frames, void* Arg) {
+    auto& self = *static_cast<TJackProbe*>(Arg);
+    auto* out = static_cast<float*>(jack_port_get_buffer(self.FOut, Frames));
+    for (jack_nframes_t i = 0; i < Frames; ++i) {
+      out[i] = static_cast<float>(0.1 * std::sin(2 * M_PI * (self.FPhase % 48) / 48.0));
+      ++self.FPhase;
+    }
+    return 0;
+  }
+  static int Sink(jack_nframes_t Frames, void* Arg) {
+    auto& self = *static_cast<TJackProbe*>(Arg);
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(self.FIn, Frames));
+    float peak = 0.0f;
+    for (jack_nframes_t i = 0; i < Frames; ++i) peak = std::max(peak, std::fabs(in[i]));
+    self.FPeak.store(peak);
+    return 0;
+  }
+
+  std::string FPlugin;
+  jack_client_t* FSource = nullptr;
+  jack_client_t* FSink = nullptr;
+  jack_port_t* FOut = nullptr;
+  jack_port_t* FIn = nullptr;
+  unsigned long FPhase = 0;
+  std::atomic<float> FPeak{0.0f};
+};
+
+// The deepest window of the editor's size: the form's own (the host's
+// embedding windows around it have children).
+Window FindEditor(Display* Dpy, Window From) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(Dpy, From, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) found = FindEditor(Dpy, children[i]);
+  if (children) XFree(children);
+  if (found != 0) return found;
+  XWindowAttributes a{};
+  if (count == 0 && XGetWindowAttributes(Dpy, From, &a) && a.width == kWidth && a.height == kHeight &&
+      a.map_state == IsViewable) {
+    return From;
+  }
+  return 0;
+}
+
+// Pixels that differ between the window and the picture.
+int Differences(Display* Dpy, Window W, const gui::TBitmap& Picture) {
+  XImage* image = XGetImage(Dpy, W, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) return kWidth * kHeight;
+  int n = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const gui::TColor c = Picture.Pixel(x, y);
+      if (((p >> 16) & 0xff) != c.r || ((p >> 8) & 0xff) != c.g || (p & 0xff) != c.b) ++n;
+    }
+  }
+  XDestroyImage(image);
+  return n;
+}
+
+TEST(JalvHost, ShowsTheEditorAndItsFootswitchBypassesThePlugin) {
+  if (!x11::test::TXvfbEnvironment::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  const std::string server = "grimlift_test_" + std::to_string(getpid());
+  const std::string jackEnv = "JACK_DEFAULT_SERVER=" + server;
+  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+
+  TChild jackd({JACKD_BINARY, "-r", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}, {});
+  TJackProbe probe("Grimlift");
+  ASSERT_TRUE(WaitFor([&] { return probe.Open(); }, 30s)) << "the JACK server did not start";
+
+  TChild jalv({JALV_BINARY, kUri}, {"LV2_PATH=" GRIMLIFT_LV2_PATH});
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  Window editor = 0;
+  ASSERT_TRUE(WaitFor([&] { return (editor = FindEditor(dpy, DefaultRootWindow(dpy))) != 0; }, 60s))
+      << "no editor window appeared";
+  ASSERT_TRUE(WaitFor([&] { return probe.Connect(); }, 30s)) << "the plug-in's ports did not appear";
+
+  // The defaults: enabled, mono, everything at 0.
+  const gui::TBitmap enabled = grimlift::RenderEditor(grimlift::TEditorParameters{0, 0, 0, 0, 0});
+  EXPECT_TRUE(WaitFor([&] { return Differences(dpy, editor, enabled) == 0; }, 30s))
+      << Differences(dpy, editor, enabled) << " pixels differ from the offscreen picture";
+  EXPECT_TRUE(WaitFor([&] { return probe.Peak() > 0.3f; }, 30s)) << "peak " << probe.Peak();
+
+  // A click on the footswitch's middle.
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(dpy, editor, DefaultRootWindow(dpy), 64 + 47, 119 + 47, &x, &y, &child);
+  XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XSync(dpy, False);
+
+  EXPECT_TRUE(WaitFor([&] { return probe.Peak() > 0.09f && probe.Peak() < 0.11f; }, 30s))
+      << "the plug-in was not bypassed: peak " << probe.Peak();
+  const gui::TBitmap bypassed = grimlift::RenderEditor(grimlift::TEditorParameters{0, 0, 1, 0, 0});
+  EXPECT_TRUE(WaitFor([&] { return Differences(dpy, editor, bypassed) == 0; }, 30s))
+      << Differences(dpy, editor, bypassed) << " pixels differ from the bypassed picture";
+  EXPECT_TRUE(jalv.Running());
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
