@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target Grimlift grimlift-render
+cmake --build build/release -j "$(nproc)" --target Grimlift grimlift-render grimlift_lv2
 mkdir -p out
 cd out
 exec ../build/release/tools/render/grimlift-render "$@"

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorSnapshot.h"
+#include "host/image/PngImage.h"
 #include "tests/x11/XvfbEnvironment.h"
 
 // Last: Xlib's macros would clash with gtest's and the form's names.
@@ -184,6 +186,37 @@ int Differences(Display* Dpy, Window W, const gui::TBitmap& Picture) {
   return n;
 }
 
+// The host's whole window (the editor in jalv's frame) as a PNG file, for
+// the README: written when GRIMLIFT_LV2_HOSTSHOT names a file.
+void WriteHostshot(Display* Dpy, Window Editor) {
+  const char* path = std::getenv("GRIMLIFT_LV2_HOSTSHOT");
+  if (path == nullptr) return;
+  Window top = Editor, root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(Dpy, top, &root, &parent, &children, &count) && parent != root) {
+    if (children) XFree(children);
+    top = parent;
+  }
+  if (children) XFree(children);
+  XWindowAttributes a{};
+  XGetWindowAttributes(Dpy, top, &a);
+  XImage* image = XGetImage(Dpy, top, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  ASSERT_NE(image, nullptr);
+  gui::TBitmap shot(a.width, a.height);
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      shot.SetPixel(x, y, gui::TColor{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                      static_cast<std::uint8_t>(p), 255});
+    }
+  }
+  XDestroyImage(image);
+  const std::vector<unsigned char> png = image::EncodePng(shot);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                              static_cast<std::streamsize>(png.size()));
+}
+
 TEST(JalvHost, ShowsTheEditorAndItsFootswitchBypassesThePlugin) {
   if (!x11::test::TXvfbEnvironment::Available()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string server = "grimlift_test_" + std::to_string(getpid());
@@ -208,6 +241,7 @@ TEST(JalvHost, ShowsTheEditorAndItsFootswitchBypassesThePlugin) {
   EXPECT_TRUE(WaitFor([&] { return Differences(dpy, editor, enabled) == 0; }, 30s))
       << Differences(dpy, editor, enabled) << " pixels differ from the offscreen picture";
   EXPECT_TRUE(WaitFor([&] { return probe.Peak() > 0.3f; }, 30s)) << "peak " << probe.Peak();
+  WriteHostshot(dpy, editor);
 
   // A click on the footswitch's middle.
   Window child = 0;
