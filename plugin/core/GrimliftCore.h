@@ -41,6 +41,8 @@ class TGrimliftCore {
   // Frees the filters; Process then plays silence.
   void Close() noexcept;
   bool Created() const noexcept { return FHighPass[0] && FHighPass[1] && FTone[0] && FTone[1]; }
+  // The filters' running states back to silence (not while Process runs).
+  void ResetStates() noexcept;
   // The chain's coefficient sets start from the filters' current ones.
   void TakeCurrentCoefficients() noexcept;
   void SetSampleRate(double SampleRate);

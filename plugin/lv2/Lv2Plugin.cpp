@@ -84,7 +84,8 @@ void ConnectPort(LV2_Handle Instance, std::uint32_t Port, void* Data) {
   }
 }
 
-void Activate(LV2_Handle) {}
+// A host activates an instance to start it afresh: the filters' tails go.
+void Activate(LV2_Handle Instance) { static_cast<TInstance*>(Instance)->Core.ResetStates(); }
 
 void Run(LV2_Handle Instance, std::uint32_t SampleCount) {
   auto& self = *static_cast<TInstance*>(Instance);

@@ -89,6 +89,18 @@ TEST(Lv2Entries, SurviveNullPortsZeroFramesAndActivationCycles) {
     plugin.D->deactivate(plugin.Handle);
   }
   for (float v : out) EXPECT_TRUE(std::isfinite(v));
+  // Each activation starts afresh: the same block renders the same.
+  std::vector<float> again(64);
+  plugin.Connect(kOutL, again.data());
+  plugin.D->activate(plugin.Handle);
+  plugin.D->run(plugin.Handle, 64);
+  plugin.Connect(kOutL, out.data());
+  plugin.D->run(plugin.Handle, 64);  // the tail of the block before goes on
+  EXPECT_NE(out, again);
+  plugin.D->deactivate(plugin.Handle);
+  plugin.D->activate(plugin.Handle);
+  plugin.D->run(plugin.Handle, 64);
+  EXPECT_EQ(out, again);
   plugin.Connect(kOutL, nullptr);
   plugin.D->run(plugin.Handle, 64);
 }
