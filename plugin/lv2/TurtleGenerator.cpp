@@ -18,18 +18,19 @@ const char* const kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
-// A float as Turtle decimal literal (always with a point).
+// A float as a Turtle decimal literal: the shortest text that reads back
+// as the same float, always with a point.
 std::string Number(float Value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(Value));
-  return text;
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(Value));
+  std::string out = text;
+  if (out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
 }
 
 std::string Quoted(const char* Text) {
