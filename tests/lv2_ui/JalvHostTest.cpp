@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,48 +218,81 @@ void WriteHostshot(Display* Dpy, Window Editor) {
                                               static_cast<std::streamsize>(png.size()));
 }
 
-TEST(JalvHost, ShowsTheEditorAndItsFootswitchBypassesThePlugin) {
-  if (!x11::test::TXvfbEnvironment::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  const std::string server = "grimlift_test_" + std::to_string(getpid());
-  const std::string jackEnv = "JACK_DEFAULT_SERVER=" + server;
-  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-  setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+// A JACK server of the test's own with the probe's two clients, and jalv.
+class JalvHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11::test::TXvfbEnvironment::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::string server = "grimlift_test_" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    Jackd = std::make_unique<TChild>(
+        std::vector<std::string>{JACKD_BINARY, "-r", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"},
+        std::vector<std::string>{});
+    ASSERT_TRUE(WaitFor([&] { return Probe.Open(); }, 30s)) << "the JACK server did not start";
+    Dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(Dpy, nullptr);
+  }
+  void TearDown() override {
+    Jalv.reset();
+    if (Dpy) XCloseDisplay(Dpy);
+  }
+  // Starts jalv.gtk3 with the plug-in and its UI; gives the editor's window.
+  Window StartJalv(std::vector<std::string> Controls) {
+    std::vector<std::string> args{JALV_BINARY};
+    for (const std::string& c : Controls) args.insert(args.end(), {"-c", c});
+    args.push_back(kUri);
+    Jalv = std::make_unique<TChild>(args, std::vector<std::string>{"LV2_PATH=" GRIMLIFT_LV2_PATH});
+    Window editor = 0;
+    EXPECT_TRUE(WaitFor([&] { return (editor = FindEditor(Dpy, DefaultRootWindow(Dpy))) != 0; }, 60s))
+        << "no editor window appeared";
+    EXPECT_TRUE(WaitFor([&] { return Probe.Connect(); }, 30s)) << "the plug-in's ports did not appear";
+    return editor;
+  }
+  bool Shows(Window Editor, const grimlift::TEditorParameters& Values) {
+    const gui::TBitmap picture = grimlift::RenderEditor(Values);
+    const bool same = WaitFor([&] { return Differences(Dpy, Editor, picture) == 0; }, 30s);
+    if (!same) ADD_FAILURE() << Differences(Dpy, Editor, picture) << " pixels differ from the offscreen picture";
+    return same;
+  }
+  // The sine comes back boosted (enabled) or as it went in (bypassed).
+  bool Enabled() { return WaitFor([&] { return Probe.Peak() > 0.3f; }, 30s); }
+  bool Bypassed() { return WaitFor([&] { return Probe.Peak() > 0.09f && Probe.Peak() < 0.11f; }, 30s); }
 
-  TChild jackd({JACKD_BINARY, "-r", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"}, {});
-  TJackProbe probe("Grimlift");
-  ASSERT_TRUE(WaitFor([&] { return probe.Open(); }, 30s)) << "the JACK server did not start";
+  std::unique_ptr<TChild> Jackd;
+  TJackProbe Probe{"Grimlift"};
+  std::unique_ptr<TChild> Jalv;
+  Display* Dpy = nullptr;
+};
 
-  TChild jalv({JALV_BINARY, kUri}, {"LV2_PATH=" GRIMLIFT_LV2_PATH});
-  Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  Window editor = 0;
-  ASSERT_TRUE(WaitFor([&] { return (editor = FindEditor(dpy, DefaultRootWindow(dpy))) != 0; }, 60s))
-      << "no editor window appeared";
-  ASSERT_TRUE(WaitFor([&] { return probe.Connect(); }, 30s)) << "the plug-in's ports did not appear";
-
+TEST_F(JalvHost, ShowsTheEditorAndItsFootswitchBypassesThePlugin) {
+  const Window editor = StartJalv({});
+  ASSERT_NE(editor, 0u);
   // The defaults: enabled, mono, everything at 0.
-  const gui::TBitmap enabled = grimlift::RenderEditor(grimlift::TEditorParameters{0, 0, 0, 0, 0});
-  EXPECT_TRUE(WaitFor([&] { return Differences(dpy, editor, enabled) == 0; }, 30s))
-      << Differences(dpy, editor, enabled) << " pixels differ from the offscreen picture";
-  EXPECT_TRUE(WaitFor([&] { return probe.Peak() > 0.3f; }, 30s)) << "peak " << probe.Peak();
-  WriteHostshot(dpy, editor);
+  EXPECT_TRUE(Shows(editor, {0, 0, 0, 0, 0}));
+  EXPECT_TRUE(Enabled()) << "peak " << Probe.Peak();
+  WriteHostshot(Dpy, editor);
 
   // A click on the footswitch's middle.
   Window child = 0;
   int x = 0, y = 0;
-  XTranslateCoordinates(dpy, editor, DefaultRootWindow(dpy), 64 + 47, 119 + 47, &x, &y, &child);
-  XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-  XSync(dpy, False);
+  XTranslateCoordinates(Dpy, editor, DefaultRootWindow(Dpy), 64 + 47, 119 + 47, &x, &y, &child);
+  XTestFakeMotionEvent(Dpy, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
+  XSync(Dpy, False);
+  EXPECT_TRUE(Bypassed()) << "the plug-in was not bypassed: peak " << Probe.Peak();
+  EXPECT_TRUE(Shows(editor, {0, 0, 1, 0, 0}));
+  EXPECT_TRUE(Jalv->Running());
+}
 
-  EXPECT_TRUE(WaitFor([&] { return probe.Peak() > 0.09f && probe.Peak() < 0.11f; }, 30s))
-      << "the plug-in was not bypassed: peak " << probe.Peak();
-  const gui::TBitmap bypassed = grimlift::RenderEditor(grimlift::TEditorParameters{0, 0, 1, 0, 0});
-  EXPECT_TRUE(WaitFor([&] { return Differences(dpy, editor, bypassed) == 0; }, 30s))
-      << Differences(dpy, editor, bypassed) << " pixels differ from the bypassed picture";
-  EXPECT_TRUE(jalv.Running());
-  XCloseDisplay(dpy);
+// Control values the host starts with (as from a saved session) reach the
+// plug-in and the editor alike.
+TEST_F(JalvHost, StartsWithTheHostsControlValues) {
+  const Window editor = StartJalv({"input=-50", "output=30", "enabled=0", "tone=7", "stereo=1"});
+  ASSERT_NE(editor, 0u);
+  EXPECT_TRUE(Shows(editor, {-50, 30, 1, 7, 1}));
+  EXPECT_TRUE(Bypassed()) << "peak " << Probe.Peak();
 }
 
 }  // namespace
