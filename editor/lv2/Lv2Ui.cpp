@@ -47,7 +47,13 @@ void TLv2Ui::EndEdit(int Index) {
 
 void TLv2Ui::WriteParameter(int Index, float Value) {
   if (Index < 0 || Index >= kParameterCount) return;
-  FValues[static_cast<std::size_t>(Index)] = Value;
+  // The value the host has already (the form writes the stereo lever's
+  // value back whenever it moves it to show a value, and it is shown before
+  // the host's port events arrive): nothing to tell, and nothing stale
+  // overwrites the host's setting.
+  float& held = FValues[static_cast<std::size_t>(Index)];
+  if (std::memcmp(&held, &Value, sizeof Value) == 0) return;
+  held = Value;
   const float port = ParameterToPort(Index, Value);
   if (FWrite != nullptr) FWrite(FController, ControlPort(Index), sizeof port, 0, &port);
   // As the module's change handler does in the VST build.

@@ -80,6 +80,9 @@ TEST(Lv2Ui, PortEventsMoveTheControls) {
   EXPECT_FALSE(ui.Bypassed());
   Send(ui, 8, 1.0f);
   EXPECT_EQ(ui.Form().SwitchStereoMono.GlyphIndex(), 0);  // lever up: stereo
+  // Showing the form and following the host write nothing back: the host's
+  // values stay the host's.
+  EXPECT_TRUE(host.Writes.empty());
   // Refused: NaN, other formats and sizes, ports that are not controls.
   Send(ui, 7, std::nanf(""));
   float value = 3.0f;

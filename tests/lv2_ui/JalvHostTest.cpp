@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -97,7 +98,7 @@ class TJackProbe {
   ~TJackProbe() {
     for (jack_client_t* c : {FSource, FSink}) {
       if (c != nullptr) {
-        jack_deactivate(c);
+        if (FActive) jack_deactivate(c);
         jack_client_close(c);
       }
     }
@@ -105,23 +106,33 @@ class TJackProbe {
   TJackProbe(const TJackProbe&) = delete;
   TJackProbe& operator=(const TJackProbe&) = delete;
 
+  // Each step once: a try before the server is up leaves nothing behind,
+  // and a try after part of it worked goes on from there.
   bool Open() {
     // The tries before the server is up are expected to fail quietly.
     jack_set_error_function([](const char*) {});
     jack_set_info_function([](const char*) {});
-    FSource = jack_client_open("grimlift_source", JackNoStartServer, nullptr);
-    FSink = jack_client_open("grimlift_sink", JackNoStartServer, nullptr);
+    if (FSource == nullptr) FSource = jack_client_open("grimlift_source", JackNoStartServer, nullptr);
+    if (FSink == nullptr) FSink = jack_client_open("grimlift_sink", JackNoStartServer, nullptr);
     if (FSource == nullptr || FSink == nullptr) return false;
-    FOut = jack_port_register(FSource, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    FIn = jack_port_register(FSink, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    jack_set_process_callback(FSource, &TJackProbe::Source, this);
-    jack_set_process_callback(FSink, &TJackProbe::Sink, this);
-    return FOut && FIn && jack_activate(FSource) == 0 && jack_activate(FSink) == 0;
+    if (FOut == nullptr) FOut = jack_port_register(FSource, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    if (FIn == nullptr) FIn = jack_port_register(FSink, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    if (FOut == nullptr || FIn == nullptr) return false;
+    if (!FActive) {
+      jack_set_process_callback(FSource, &TJackProbe::Source, this);
+      jack_set_process_callback(FSink, &TJackProbe::Sink, this);
+      FActive = jack_activate(FSource) == 0 && jack_activate(FSink) == 0;
+    }
+    return FActive;
   }
   bool Connect() {
-    return jack_connect(FSource, "grimlift_source:out", (FPlugin + ":in_left").c_str()) == 0 &&
-           jack_connect(FSource, "grimlift_source:out", (FPlugin + ":in_right").c_str()) == 0 &&
-           jack_connect(FSink, (FPlugin + ":out_left").c_str(), "grimlift_sink:in") == 0;
+    const auto link = [](jack_client_t* Client, const std::string& From, const std::string& To) {
+      const int result = jack_connect(Client, From.c_str(), To.c_str());
+      return result == 0 || result == EEXIST;
+    };
+    const std::string out = jack_port_name(FOut), in = jack_port_name(FIn);
+    return link(FSource, out, FPlugin + ":in_left") && link(FSource, out, FPlugin + ":in_right") &&
+           link(FSink, FPlugin + ":out_left", in);
   }
   float Peak() const { return FPeak.load(); }
 
@@ -149,6 +160,7 @@ class TJackProbe {
   jack_client_t* FSink = nullptr;
   jack_port_t* FOut = nullptr;
   jack_port_t* FIn = nullptr;
+  bool FActive = false;
   unsigned long FPhase = 0;
   std::atomic<float> FPeak{0.0f};
 };
