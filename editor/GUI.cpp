@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/vst/VstCallFrame.h"
+#include "host/vst/VstModule.h"
 
 namespace grimlift {
 
@@ -23,8 +24,15 @@ EAssertionFailed::EAssertionFailed(const char* File, int Line)
     : std::logic_error(AssertionText(File, Line)) {}
 
 TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
+    : TWndGUI(&Owner, dynamic_cast<IParameterAccess*>(&Owner), std::move(Services)) {}
+
+TWndGUI::TWndGUI(IParameterAccess* Access, TWndGUIServices Services)
+    : TWndGUI(nullptr, Access, std::move(Services)) {}
+
+TWndGUI::TWndGUI(vsthost::TVSTModule* Owner, IParameterAccess* Access, TWndGUIServices Services)
     : gui::TForm(kClientWidth, kClientHeight),
       FOwner(Owner),
+      FAccess(Access),
       FServices(std::move(Services)),
       FEditorThread(std::this_thread::get_id()),
       FLayout(CreateLayout(*this)),
@@ -44,8 +52,16 @@ TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
   BindEvents();
 }
 
-// The window goes before the controls it shows.
-TWndGUI::~TWndGUI() { FWindow.reset(); }
+// The window goes before the controls it shows; a drag under way ends.
+TWndGUI::~TWndGUI() {
+  FWindow.reset();
+  try {
+    for (int index = 0; index < 5; ++index) {
+      if ((FOpenGestures & (1u << index)) && FAccess) FAccess->EndEdit(index);
+    }
+  } catch (...) {
+  }
+}
 
 void TWndGUI::OpenInParent(void* ParentWindow) {
   FWindow.reset();
@@ -62,10 +78,15 @@ void TWndGUI::Idle() {
   if (!OnEditorThread()) return;
   ApplyPendingUpdates();
   if (FWindow) FWindow->Pump();
+  EndFinishedGestures();
 }
 
 void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
-  const vsthost::TVstCallFrame frame(FOwner);
+  if (FOwner == nullptr) {
+    Run(Context);
+    return;
+  }
+  const vsthost::TVstCallFrame frame(*FOwner);
   Run(Context);
   // The frame's end may free this form: nothing of it is touched after.
 }
@@ -90,7 +111,7 @@ void TWndGUI::ApplyPendingUpdates() {
 void TWndGUI::UpdateInput() { RequestUpdate(0, &TWndGUI::DoUpdateInput); }
 void TWndGUI::UpdateOutput() { RequestUpdate(1, &TWndGUI::DoUpdateOutput); }
 void TWndGUI::UpdateLED() {
-  Module(__FILE__, __LINE__);  // the owner check holds on every thread
+  Access(__FILE__, __LINE__);  // the owner check holds on every thread
   RequestUpdate(2, &TWndGUI::DoUpdateLED);
 }
 void TWndGUI::UpdateTone() { RequestUpdate(3, &TWndGUI::DoUpdateTone); }

@@ -2,8 +2,11 @@
 // output Level), a footswitch with its LED, a stereo/mono toggle and an
 // input-level slider with its caption. It keeps the controls and the
 // module's five parameters in step both ways: a control the user moves
-// writes its parameter through the module, and the module's change handlers
-// call the Update methods, which move the controls.
+// writes its parameter through an IParameterAccess (the VST module itself,
+// or an LV2 host's ports), and changes from elsewhere call the Update
+// methods, which move the controls. A drag is one gesture: BeginEdit at its
+// first write, EndEdit at the first Idle (or timer tick) after the mouse
+// lets go; any other change is a gesture of its own.
 //
 // Threads. The thread that creates the form is the editor thread; the
 // controls and the platform window are touched on it alone. An Update call
@@ -37,14 +40,13 @@
 #include "host/vst/EditorForm.h"
 #include "host/window/PlatformWindow.h"
 #include "plugin/ProcessEditor.h"
+#include "plugin/core/ParameterAccess.h"
 
 namespace vsthost {
 class TVSTModule;
 }
 
 namespace grimlift {
-
-class TProcessModule;
 
 // Raised when an invariant of the editor does not hold (its owner is not
 // the plug-in's module). The text reads "Assertion failure (<file>, line <n>)".
@@ -70,6 +72,9 @@ class TWndGUI : public gui::TForm,
   static constexpr int kClientHeight = 294;
 
   explicit TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services = {});
+  // A form whose parameters are reached through Access alone, with no VST
+  // module behind it (Access is not null and outlives the form).
+  explicit TWndGUI(IParameterAccess* Access, TWndGUIServices Services = {});
   ~TWndGUI() override;
 
   // The vendor's web page (a build setting).
@@ -103,7 +108,8 @@ class TWndGUI : public gui::TForm,
   void ImgFrontClick(gui::TControl& Sender);
   void OpenURL();
 
-  vsthost::TVSTModule& Owner() const { return FOwner; }
+  // The VST module the form belongs to; null for a form made from an access.
+  vsthost::TVSTModule* Owner() const { return FOwner; }
   bool OnEditorThread() const { return std::this_thread::get_id() == FEditorThread; }
   // Parameters whose Update calls wait for the next Idle (bit i: parameter i).
   std::uint32_t PendingUpdates() const { return FPendingUpdates.load(); }
@@ -125,6 +131,7 @@ class TWndGUI : public gui::TForm,
     gui::TGuiSlider& SliderInput;
     gui::TGuiStitchedButton& ButtonBypass;
   };
+  TWndGUI(vsthost::TVSTModule* Owner, IParameterAccess* Access, TWndGUIServices Services);
   static TLayout CreateLayout(gui::TForm& Form);
   // The window's own deliveries of events run as a call into the owner, so
   // that a host closing the editor or the module from inside a callback an
@@ -132,9 +139,14 @@ class TWndGUI : public gui::TForm,
   void Deliver(void (*Run)(void* Context), void* Context) override;
   void BindEvents();
 
-  // The owner as the plug-in's module; raises EAssertionFailed naming the
-  // caller's File and Line otherwise.
-  TProcessModule& Module(const char* File, int Line) const;
+  // The parameter access; raises EAssertionFailed naming the caller's File
+  // and Line when the owner is a VST module that is not the plug-in's.
+  IParameterAccess& Access(const char* File, int Line) const;
+  float ReadParameter(int Index) const;
+  // One write, inside the current drag's gesture or as a gesture of its own.
+  void WriteParameter(IParameterAccess& To, int Index, float Value);
+  // Ends the gestures of a drag once the mouse has let go.
+  void EndFinishedGestures();
   // Runs Update, or marks parameter Index for the next Idle when called off
   // the editor thread.
   void RequestUpdate(int Index, void (TWndGUI::*Update)());
@@ -152,10 +164,12 @@ class TWndGUI : public gui::TForm,
   float ParameterSeen(int Index) const;
   bool ParameterChangedSinceSeen(int Index) const;
 
-  vsthost::TVSTModule& FOwner;
+  vsthost::TVSTModule* FOwner;
+  IParameterAccess* FAccess;
   TWndGUIServices FServices;
   const std::thread::id FEditorThread;
   std::atomic<std::uint32_t> FPendingUpdates{0};
+  std::uint32_t FOpenGestures = 0;  // bit i: parameter i, editor thread only
   std::array<std::optional<float>, 5> FSeen{};
   TLayout FLayout;
   std::unique_ptr<window::TPlatformWindow> FWindow;

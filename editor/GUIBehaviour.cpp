@@ -9,7 +9,8 @@
 #include "editor/GUI.h"
 #include "editor/InputLevelCaption.h"
 #include "host/gui/RoundHalfEven.h"
-#include "plugin/Process.h"
+#include "host/vst/VstModule.h"
+#include "plugin/core/ParameterTable.h"
 
 #ifndef GRIMLIFT_VENDOR_URL
 #error "GRIMLIFT_VENDOR_URL must name the vendor's web page"
@@ -42,20 +43,48 @@ class TSeenScope {
 
 const char* TWndGUI::VendorURL() { return GRIMLIFT_VENDOR_URL; }
 
-TProcessModule& TWndGUI::Module(const char* File, int Line) const {
-  auto* module = dynamic_cast<TProcessModule*>(&FOwner);
-  if (module == nullptr) throw EAssertionFailed(File, Line);
-  return *module;
+IParameterAccess& TWndGUI::Access(const char* File, int Line) const {
+  if (FAccess == nullptr) throw EAssertionFailed(File, Line);
+  return *FAccess;
+}
+
+float TWndGUI::ReadParameter(int Index) const {
+  if (FAccess != nullptr) return FAccess->ParameterValue(Index);
+  return FOwner != nullptr ? FOwner->GetParameter(Index) : 0.0f;
+}
+
+void TWndGUI::WriteParameter(IParameterAccess& To, int Index, float Value) {
+  const std::uint32_t bit = 1u << Index;
+  if (CaptureControl() == nullptr) {
+    To.BeginEdit(Index);
+    To.WriteParameter(Index, Value);
+    To.EndEdit(Index);
+    return;
+  }
+  if ((FOpenGestures & bit) == 0) {
+    FOpenGestures |= bit;
+    To.BeginEdit(Index);
+  }
+  To.WriteParameter(Index, Value);
+}
+
+void TWndGUI::EndFinishedGestures() {
+  if (FOpenGestures == 0 || CaptureControl() != nullptr || FAccess == nullptr) return;
+  const std::uint32_t open = FOpenGestures;
+  FOpenGestures = 0;
+  for (int index = 0; index < 5; ++index) {
+    if (open & (1u << index)) FAccess->EndEdit(index);
+  }
 }
 
 float TWndGUI::ParameterSeen(int Index) const {
   const auto& seen = FSeen[static_cast<std::size_t>(Index)];
-  return seen ? *seen : FOwner.GetParameter(Index);
+  return seen ? *seen : ReadParameter(Index);
 }
 
 bool TWndGUI::ParameterChangedSinceSeen(int Index) const {
   const auto& seen = FSeen[static_cast<std::size_t>(Index)];
-  return seen && Differs(*seen, FOwner.GetParameter(Index));
+  return seen && Differs(*seen, ReadParameter(Index));
 }
 
 // --- showing ------------------------------------------------------------------
@@ -71,7 +100,7 @@ void TWndGUI::FormShow() {
 // --- parameter to control -------------------------------------------------------
 
 void TWndGUI::DoUpdateInput() {
-  const float value = FOwner.GetParameter(kInput);
+  const float value = ReadParameter(kInput);
   if (Differs(SliderInput.Value(), value)) {
     const TSeenScope seen(FSeen[kInput], value);
     SliderInput.SetValue(value);
@@ -80,7 +109,7 @@ void TWndGUI::DoUpdateInput() {
 }
 
 void TWndGUI::DoUpdateOutput() {
-  const float value = FOwner.GetParameter(kOutput);
+  const float value = ReadParameter(kOutput);
   if (Differs(DialOutput.Value(), value)) {
     const TSeenScope seen(FSeen[kOutput], value);
     DialOutput.SetValue(value);
@@ -88,7 +117,7 @@ void TWndGUI::DoUpdateOutput() {
 }
 
 void TWndGUI::DoUpdateLED() {
-  if (Module(__FILE__, __LINE__).Bypass()) {
+  if (Access(__FILE__, __LINE__).Bypassed()) {
     LEDOn.SetVisible(false);
     LEDOff.SetVisible(true);
   } else {
@@ -98,7 +127,7 @@ void TWndGUI::DoUpdateLED() {
 }
 
 void TWndGUI::DoUpdateTone() {
-  const float value = FOwner.GetParameter(kTone);
+  const float value = ReadParameter(kTone);
   if (Differs(DialTone.Value(), value)) {
     const TSeenScope seen(FSeen[kTone], value);
     DialTone.SetValue(value);
@@ -106,7 +135,7 @@ void TWndGUI::DoUpdateTone() {
 }
 
 void TWndGUI::DoUpdateStereoMono() {
-  const float value = FOwner.GetParameter(kStereo);
+  const float value = ReadParameter(kStereo);
   // Nearest whole number, an exact half to the even one (0.5 gives 0).
   const double r = gui::RoundHalfEvenF(static_cast<double>(value));
   // Lever up (frame 0) is stereo, lever down (frame 1) mono: a lever whose
@@ -120,32 +149,32 @@ void TWndGUI::DoUpdateStereoMono() {
 // --- control to parameter --------------------------------------------------------
 
 void TWndGUI::SliderInputChange(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kInput), SliderInput.Value())) module.SetParameter(kInput, SliderInput.Value());
+  IParameterAccess& access = Access(__FILE__, __LINE__);
+  if (Differs(ParameterSeen(kInput), SliderInput.Value())) WriteParameter(access, kInput, SliderInput.Value());
 }
 
 void TWndGUI::DialOutputChange(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kOutput), DialOutput.Value())) module.SetParameter(kOutput, DialOutput.Value());
+  IParameterAccess& access = Access(__FILE__, __LINE__);
+  if (Differs(ParameterSeen(kOutput), DialOutput.Value())) WriteParameter(access, kOutput, DialOutput.Value());
 }
 
 void TWndGUI::DialToneChange(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kTone), DialTone.Value())) module.SetParameter(kTone, DialTone.Value());
+  IParameterAccess& access = Access(__FILE__, __LINE__);
+  if (Differs(ParameterSeen(kTone), DialTone.Value())) WriteParameter(access, kTone, DialTone.Value());
 }
 
 void TWndGUI::ButtonBypassClick(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
+  IParameterAccess& access = Access(__FILE__, __LINE__);
   // Every click writes: the opposite of the current state.
-  module.SetParameter(kBypass, module.Bypass() ? 0.0f : 1.0f);
+  WriteParameter(access, kBypass, access.Bypassed() ? 0.0f : 1.0f);
 }
 
 void TWndGUI::SwitchStereoMonoChange(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
+  IParameterAccess& access = Access(__FILE__, __LINE__);
   // Writes on every change, without comparing, unless an Update moved the
   // lever and another thread has changed Stereo since (its own Update follows).
   if (ParameterChangedSinceSeen(kStereo)) return;
-  module.SetParameter(kStereo, SwitchStereoMono.GlyphIndex() == 1 ? 0.0f : 1.0f);
+  WriteParameter(access, kStereo, SwitchStereoMono.GlyphIndex() == 1 ? 0.0f : 1.0f);
 }
 
 // --- the form's own gestures -------------------------------------------------------
@@ -166,9 +195,12 @@ void TWndGUI::OpenURL() {
 }
 
 void TWndGUI::ImgFrontClick(gui::TControl&) {
-  TProcessModule& module = Module(__FILE__, __LINE__);
-  // Ctrl as it was held at the click (the latest mouse event).
-  if (ShiftState().Ctrl) module.SetParamsToDefault();
+  IParameterAccess& access = Access(__FILE__, __LINE__);
+  // Ctrl as it was held at the click (the latest mouse event): every
+  // parameter to its default, in the table's order.
+  if (!ShiftState().Ctrl) return;
+  for (int index = 0; index < kParameterCount; ++index)
+    WriteParameter(access, index, kParameters[static_cast<std::size_t>(index)].Default);
 }
 
 }  // namespace grimlift

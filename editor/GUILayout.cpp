@@ -117,7 +117,9 @@ void TWndGUI::BindEvents() {
   Setto01.OnClick = [this](gui::TMenuItem& sender) { Setto01Click(sender); };
   // Hosts that never send effEditIdle: the window's timer ticks apply them.
   OnTimer = [this](gui::TForm&) {
-    if (OnEditorThread()) ApplyPendingUpdates();
+    if (!OnEditorThread()) return;
+    ApplyPendingUpdates();
+    EndFinishedGestures();
   };
 }
 

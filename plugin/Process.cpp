@@ -7,34 +7,41 @@ using vsthost::TVSTModule;
 
 namespace {
 
-vsthost::TCustomVstParameterProperty LevelParameter(const char* Name, float Range,
+vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
                                                      vsthost::TParameterChangeEvent Handler) {
   vsthost::TCustomVstParameterProperty p;
-  p.DisplayName = p.ShortLabel = Name;
-  p.Units = "dB *0,1";
-  p.Min = -Range;
-  p.Max = Range;
+  p.DisplayName = p.ShortLabel = Info.Name;
+  p.Units = Info.VstUnits;
+  p.Min = Info.Min;
+  p.Max = Info.Max;
   p.Flags = vsthost::ppfParameterUsesIntegerMinMax | vsthost::ppfParameterUsesFloatStep |
             vsthost::ppfParameterUsesIntStep;
-  p.MinInteger = static_cast<std::int32_t>(-Range);
-  p.MaxInteger = static_cast<std::int32_t>(Range);
+  p.MinInteger = static_cast<std::int32_t>(Info.Min);
+  p.MaxInteger = static_cast<std::int32_t>(Info.Max);
   p.LargeStepInteger = 2;
   p.OnParameterChange = Handler;
   return p;
 }
 
-vsthost::TCustomVstParameterProperty SwitchParameter(const char* Name,
+vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
                                                       vsthost::TParameterChangeEvent Handler) {
   vsthost::TCustomVstParameterProperty p;
-  p.DisplayName = p.ShortLabel = Name;
-  p.Units = "On/Off";
+  p.DisplayName = p.ShortLabel = Info.Name;
+  p.Units = Info.VstUnits;
   p.Flags = vsthost::ppfParameterIsSwitch;
+  p.Min = Info.Min;
+  p.Max = Info.Max;
   p.MaxInteger = 1;
   p.LargeStepInteger = 1;
   p.SmallStepFloat = 1.0f;
   p.LargeStepFloat = 1.0f;
   p.OnParameterChange = Handler;
   return p;
+}
+
+vsthost::TCustomVstParameterProperty Parameter(int Index, vsthost::TParameterChangeEvent Handler) {
+  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Index)];
+  return info.Switch ? SwitchParameter(info, Handler) : LevelParameter(info, Handler);
 }
 
 template <typename THandler>
@@ -56,26 +63,18 @@ TProcessModule::TProcessModule() {
   FCanDos = vsthost::kAllCanDos;
   FTailSize = 0;
   FProcessPrecision = vsthost::pp64;
-  // Accepted rates. At 3400 Hz and below the tone filter's centre (1700 Hz)
-  // reaches half the rate and its design puts poles on or outside the unit
-  // circle; just above 3400 Hz they sit a hair inside (radius 0.99999998).
-  // From 4000 Hz on every design, the high-pass and the tone filter at
-  // every Tone setting, keeps its poles strictly inside (radius 0.957 at
-  // 4000 Hz, 0.9998 at 10 MHz); designs fail again only from about 1e11 Hz,
-  // where the cosine of the high-pass angle rounds to 1.
-  FMinSampleRate = 4000.0f;
-  FMaxSampleRate = 10000000.0f;
+  FMinSampleRate = static_cast<float>(TGrimliftCore::kMinSampleRate);
+  FMaxSampleRate = static_cast<float>(TGrimliftCore::kMaxSampleRate);
   SetNumInputs(2);
   SetNumOutputs(2);
 
   AddProgram("");
-  vsthost::TCustomVstParameterProperty tone = LevelParameter("Tone", 15.0f, Bind(&TProcessModule::ParamToneChange));
-  tone.Units = "dB";
-  AddParameter(LevelParameter("Input", 200.0f, Bind(&TProcessModule::ParamInputChange)));
-  AddParameter(LevelParameter("Output", 100.0f, Bind(&TProcessModule::ParamOutputChange)));
-  AddParameter(SwitchParameter("Bypass", Bind(&TProcessModule::ParamBypassChange)));
-  AddParameter(tone);
-  AddParameter(SwitchParameter("Stereo", Bind(&TProcessModule::ParamStereoChange)));
+  // In the order of the parameter table.
+  AddParameter(Parameter(kParamInput, Bind(&TProcessModule::ParamInputChange)));
+  AddParameter(Parameter(kParamOutput, Bind(&TProcessModule::ParamOutputChange)));
+  AddParameter(Parameter(kParamBypass, Bind(&TProcessModule::ParamBypassChange)));
+  AddParameter(Parameter(kParamTone, Bind(&TProcessModule::ParamToneChange)));
+  AddParameter(Parameter(kParamStereo, Bind(&TProcessModule::ParamStereoChange)));
   FParameterCategories = {"Highpass Filter"};
 
   FOnCreate = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleCreate);
@@ -86,38 +85,21 @@ TProcessModule::TProcessModule() {
 }
 
 void TProcessModule::VSTModuleCreate(TVSTModule&) {
-  for (std::size_t c = 0; c < 2; ++c) {
-    FHighPass[c] = std::make_unique<dsp::TBasicHighpassFilter>();
-    FHighPass[c]->SetBandWidth(2.0);
-    FHighPass[c]->SetFrequency(450.0);
-    FTone[c] = std::make_unique<dsp::TBasicPeakFilter>();
-    FTone[c]->SetFrequency(1700.0);
-    FTone[c]->SetGain(0.0);
-    FTone[c]->SetBandWidth(3.6);
-  }
+  FCore.Create();
   AddFlags(vst2::effFlagsHasEditor);
   FEditorFormClass = EditorFormClass;
-  for (std::int32_t i = 0; i < 5; ++i) SetParameter(i, 0.0f);
-  for (std::int32_t i = 0; i < 5; ++i) Program(0).SetParameter(i, 0.0f);
+  for (std::int32_t i = 0; i < kParameterCount; ++i) SetParameter(i, kParameters[static_cast<std::size_t>(i)].Default);
+  for (std::int32_t i = 0; i < kParameterCount; ++i) Program(0).SetParameter(i, kParameters[static_cast<std::size_t>(i)].Default);
   // Still on one thread: the audio side starts from the current sets.
-  for (std::size_t c = 0; c < 2; ++c) {
-    FChainFilters.HighPass[c] = FHighPass[c]->Coefficients();
-    FChainFilters.Tone[c] = FTone[c]->Coefficients();
-  }
+  FCore.TakeCurrentCoefficients();
 }
 
 void TProcessModule::VSTModuleClose(TVSTModule&) {
-  for (std::size_t c = 0; c < 2; ++c) {
-    FHighPass[c].reset();
-    FTone[c].reset();
-  }
+  FCore.Close();
 }
 
 void TProcessModule::VSTModuleSampleRateChange(TVSTModule&, float SampleRate) {
-  for (std::size_t c = 0; c < 2; ++c) {
-    if (FHighPass[c]) FHighPass[c]->SetSampleRate(static_cast<double>(SampleRate));
-    if (FTone[c]) FTone[c]->SetSampleRate(static_cast<double>(SampleRate));
-  }
+  FCore.SetSampleRate(static_cast<double>(SampleRate));
 }
 
 }  // namespace grimlift

@@ -1,28 +1,23 @@
 #pragma once
-// TProcessModule: the booster as the host sees it. Five parameters (Input,
-// Output, Bypass, Tone, Stereo) and a per-sample chain: input gain, 450 Hz
-// high-pass, gain of 15 with a hard clip at +-8, one third, a 1700 Hz peak
-// filter as tone control, output gain. Mono (the state after creation)
-// feeds the left input to both outputs.
+// TProcessModule: the booster as a VST 2.4 host sees it. The five
+// parameters of the parameter table (Input, Output, Bypass, Tone, Stereo)
+// with their change handlers and the signal chain live in TGrimliftCore;
+// this module binds them to the VST parameter bookkeeping and tells an open
+// editor of each change. It is also the editor's IParameterAccess.
 //
 // Threads: the change handlers run one at a time (see TVSTModule) on
-// whichever thread changed a parameter; they are the only writers of the
-// filters' settings. The audio routines read gains and flags as atomics,
-// take each filter's latest complete coefficient set without waiting (or
-// keep the one they had), and own the filters' running state.
-#include <array>
-#include <atomic>
+// whichever thread changed a parameter, as the core asks.
 #include <cstdint>
-#include <memory>
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "host/vst/VstModule.h"
-#include "plugin/ChainKernel.h"
 #include "plugin/ProcessEditor.h"
+#include "plugin/core/GrimliftCore.h"
+#include "plugin/core/ParameterAccess.h"
 
 namespace grimlift {
 
-class TProcessModule : public vsthost::TVSTModule {
+class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
  public:
   // The editor class the module hands to the host binding; set by the
   // plug-in's composition root when an editor is built in (null: none).
@@ -55,31 +50,27 @@ class TProcessModule : public vsthost::TVSTModule {
   void VSTModuleProcessBypass64(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept;
 
   // Read access for the editor and for checks.
-  double InputGain() const noexcept { return FInputGain.load(std::memory_order_relaxed); }
-  double OutputGain() const noexcept { return FOutputGain.load(std::memory_order_relaxed); }
-  bool Stereo() const noexcept { return FStereo.load(std::memory_order_relaxed); }
-  bool Bypass() const noexcept { return FBypass.load(std::memory_order_relaxed); }
-  dsp::TBasicHighpassFilter* HighPass(int Channel) const noexcept { return FHighPass.at(static_cast<std::size_t>(Channel)).get(); }
-  dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FTone.at(static_cast<std::size_t>(Channel)).get(); }
+  double InputGain() const noexcept { return FCore.InputGain(); }
+  double OutputGain() const noexcept { return FCore.OutputGain(); }
+  bool Stereo() const noexcept { return FCore.Stereo(); }
+  bool Bypass() const noexcept { return FCore.Bypass(); }
+  dsp::TBasicHighpassFilter* HighPass(int Channel) const noexcept { return FCore.HighPass(Channel); }
+  dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FCore.Tone(Channel); }
+
+  // --- IParameterAccess: the editor in the same process ----------------
+  // A write is SetParameter (handlers run, the host is told); a gesture's
+  // begin and end tell a VST host nothing more than it heard before.
+  float ParameterValue(int Index) const override { return GetParameter(Index); }
+  bool Bypassed() const override { return Bypass(); }
+  void BeginEdit(int) override {}
+  void WriteParameter(int Index, float Value) override { SetParameter(Index, Value); }
+  void EndEdit(int) override {}
 
  private:
   void SelectProcessRoutines() noexcept;
   IProcessEditor* Editor() const noexcept;
-  void RefreshChainCoefficients() noexcept;
-  template <typename TSample>
-  void ProcessChain(const TSample* const* Inputs, TSample* const* Outputs, std::int32_t SampleFrames) noexcept;
-  template <typename TSample>
-  void ProcessBypass(const TSample* const* Inputs, TSample* const* Outputs, std::int32_t SampleFrames) const noexcept;
 
-  std::atomic<double> FInputGain{0.0};
-  std::atomic<double> FOutputGain{0.0};
-  std::array<std::unique_ptr<dsp::TBasicHighpassFilter>, 2> FHighPass;
-  std::atomic<bool> FStereo{false};
-  std::atomic<bool> FBypass{false};
-  std::array<std::unique_ptr<dsp::TBasicPeakFilter>, 2> FTone;
-  TChainFilters FChainFilters{};  // the coefficient sets in use; the audio thread's after creation
-
-  static_assert(std::atomic<double>::is_always_lock_free);
+  TGrimliftCore FCore;
 };
 
 }  // namespace grimlift

@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libx11-dev libxext-dev libxtst-dev xvfb xauth
   libsndfile1-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
   locales
+  lv2-dev lilv-utils sordi jalv jackd2 libjack-jackd2-dev
   "$@"
 )
 

@@ -28,32 +28,16 @@
 #include "host/vst/VstModule.h"
 #include "plugin/Process.h"
 #include "plugin/ProcessEditor.h"
+#include "tests/fuzz/GuardedPage.h"
+
+// The LV2 entries, driven by a share of the inputs (Lv2Fuzz.cpp).
+int FuzzLv2Entries(const std::uint8_t* Data, std::size_t Size);
 
 namespace {
 
 using vst2::AEffect;
 
 // --- memory the host hands over ---------------------------------------------
-
-// One page of buffer space in front of an unreadable page.
-class TGuardedPage {
- public:
-  TGuardedPage() {
-    FPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* base = mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) std::abort();
-    FBase = static_cast<unsigned char*>(base);
-    if (mprotect(FBase + FPage, FPage, PROT_NONE) != 0) std::abort();
-  }
-  // Size bytes that end where the unreadable page begins (Size 0: a pointer
-  // at the unreadable page itself).
-  unsigned char* Tail(std::size_t Size) const { return FBase + FPage - Size; }
-  std::size_t Size() const { return FPage; }
-
- private:
-  std::size_t FPage = 0;
-  unsigned char* FBase = nullptr;
-};
 
 // A page of its own for each level of host calls made from inside callbacks,
 // so that a nested call never writes into the buffer of the call around it.
@@ -282,6 +266,8 @@ void RunOne(TState& S, bool Nested) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A quarter of the inputs drive the LV2 entries instead.
+  if (size > 0 && data[0] % 4 == 0) return FuzzLv2Entries(data + 1, size - 1);
   FuzzedDataProvider d(data, size);
   TState state;
   state.Data = &d;

@@ -8,10 +8,9 @@ deb=$out/grimlift_${version}_amd64.deb
 tarball=$out/Grimlift-$version-linux-x86_64.tar.gz
 zipfile=$out/Grimlift-$version-windows-x64.zip
 
-# The LV2 bundle. Until the tree has its install rule, checks of the bundle
-# are skipped with a note; set this to 1 once it has, so that a package
-# without the bundle fails.
-GRIMLIFT_REQUIRE_LV2=${GRIMLIFT_REQUIRE_LV2:-0}
+# The LV2 bundle must be in every install tree and package; set this to 0
+# to skip the bundle's checks with a note (a build without it).
+GRIMLIFT_REQUIRE_LV2=${GRIMLIFT_REQUIRE_LV2:-1}
 
 # has_lv2 DIR: whether the install tree under DIR (a prefix such as /usr)
 # holds the bundle; fails the check when it must and does not.

@@ -1,7 +1,15 @@
-# Checks that a plug-in shared object exports only its two entry names and
-# needs nothing at run time beyond the C library, libm, zlib, X11 and the loader
-# (plus the sanitizer runtimes in a sanitizer build).
-#   cmake -DSO=<path> -DNM=<nm> -DREADELF=<readelf> [-DSANITIZED=ON] -P CheckSharedObject.cmake
+# Checks that a plug-in shared object exports only its entry names (by
+# default the VST pair) and needs nothing at run time beyond the libraries
+# ALLOWED names (by default the C library, libm, zlib and X11) and the
+# loader (plus the sanitizer runtimes in a sanitizer build).
+#   cmake -DSO=<path> -DNM=<nm> -DREADELF=<readelf> [-DSANITIZED=ON]
+#         [-DEXPORTS=<sorted;list>] [-DALLOWED=<regex of names>] -P CheckSharedObject.cmake
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS "VSTPluginMain;main")
+endif()
+if(NOT DEFINED ALLOWED)
+  set(ALLOWED "libc|libm|libz|libX11|libXext")
+endif()
 execute_process(COMMAND ${NM} -D --defined-only ${SO} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${SO}")
@@ -13,8 +21,8 @@ foreach(line ${lines})
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "VSTPluginMain;main")
-  message(FATAL_ERROR "exported: ${names} (expected VSTPluginMain and main only)")
+if(NOT names STREQUAL "${EXPORTS}")
+  message(FATAL_ERROR "exported: ${names} (expected ${EXPORTS} only)")
 endif()
 
 execute_process(COMMAND ${READELF} -d ${SO} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
@@ -24,7 +32,7 @@ endif()
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 foreach(entry ${needed})
   string(REGEX REPLACE "Shared library: \\[(.+)\\]" "\\1" lib "${entry}")
-  if(lib MATCHES "^(libc|libm|libz|libX11|libXext)\\.so" OR lib MATCHES "^ld-linux")
+  if(lib MATCHES "^(${ALLOWED})\\.so" OR lib MATCHES "^ld-linux")
     continue()
   endif()
   if(SANITIZED AND lib MATCHES "^lib(asan|ubsan|tsan|pthread|dl|rt)\\.so")

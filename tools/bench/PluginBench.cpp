@@ -6,11 +6,14 @@
 //     live guitar-like signal and the decaying tail into silence after it,
 //     next to the two-lane floor kernel, timed in turns with each of them,
 //     and the ratio to it;
+//   - the same for Grimlift's LV2 build (32-bit samples), from its bundle;
 //   - the time to create an instance and the heap each further instance takes;
 //   - Grimlift's editor: a full redraw and an idle frame (nothing changed).
 // Times are the calling thread's CPU time, the best of several runs.
 //
 // Usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]
+#include <dlfcn.h>
+#include <lv2/core/lv2.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -118,12 +122,26 @@ class TFloorRun {
   bench::TFloorFilters FFilters{};
 };
 
+// One block through a plug-in: inputs, outputs, frames.
+template <typename T>
+using TProcess = std::function<void(T** Inputs, T** Outputs, int Frames)>;
+
+template <typename T>
+std::pair<double, double> NsPerFrame(const TProcess<T>& Process, int channels, const TOptions& Options, bool Stereo,
+                                     bool Live);
+
 // ns per frame of the plug-in and of the floor kernel, timed in turns.
 template <typename T>
 std::pair<double, double> PluginNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, bool Stereo,
                                            bool Live) {
   const vst2::AEffect& e = Plugin.effect();
-  const int channels = std::max({2, e.numInputs, e.numOutputs});
+  return NsPerFrame<T>([&](T** Inputs, T** Outputs, int Frames) { Plugin.process(Inputs, Outputs, Frames); },
+                       std::max({2, e.numInputs, e.numOutputs}), Options, Stereo, Live);
+}
+
+template <typename T>
+std::pair<double, double> NsPerFrame(const TProcess<T>& Process, int channels, const TOptions& Options, bool Stereo,
+                                     bool Live) {
   TSignal<T> signal(Options.Frames, channels);
   TFloorRun<T> floor(Options);
   std::vector<T*> ins(static_cast<std::size_t>(channels)), outs(static_cast<std::size_t>(channels));
@@ -135,7 +153,7 @@ std::pair<double, double> PluginNsPerFrame(const render::PluginHost& Plugin, con
         const std::vector<T>& source = (c % 2 == 1 && Stereo) ? Right : Left;
         ins[static_cast<std::size_t>(c)] = const_cast<T*>(source.data() + at);
       }
-      Plugin.process(ins.data(), outs.data(), Options.Frames);
+      Process(ins.data(), outs.data(), Options.Frames);
     }
   };
   const auto floorRun = [&] { floor.Run(); };
@@ -186,6 +204,41 @@ std::vector<TRow> MeasurePlugin(const std::string& Path, const TOptions& Options
       }
     }
   }
+  return rows;
+}
+
+// The LV2 build of Grimlift from its bundle, set as the VST rows are (Tone
+// at 0.7 of its range), 32-bit samples only (LV2 audio is float).
+std::vector<TRow> MeasureLv2(const std::string& Bundle, const TOptions& Options) {
+  void* library = dlopen((Bundle + "/Grimlift_dsp.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) throw std::runtime_error(dlerror());
+  auto entry = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"));
+  const LV2_Descriptor* d = entry ? entry(0) : nullptr;
+  if (d == nullptr) throw std::runtime_error("no LV2 plug-in in " + Bundle);
+  LV2_Handle handle = d->instantiate(d, kRate, Bundle.c_str(), nullptr);
+  if (handle == nullptr) throw std::runtime_error("the LV2 plug-in did not instantiate");
+  float controls[5] = {0.0f, 0.0f, 1.0f, static_cast<float>(0.7f * 30.0 - 15.0), 0.0f};
+  for (std::uint32_t p = 0; p < 5; ++p) d->connect_port(handle, 4 + p, &controls[p]);
+  d->activate(handle);
+  std::vector<TRow> rows;
+  for (const bool stereo : {true, false}) {
+    controls[4] = stereo ? 1.0f : 0.0f;
+    for (const bool live : {true, false}) {
+      const auto ns = NsPerFrame<float>(
+          [&](float** Inputs, float** Outputs, int Frames) {
+            for (std::uint32_t c = 0; c < 2; ++c) {
+              d->connect_port(handle, c, Inputs[c]);
+              d->connect_port(handle, 2 + c, Outputs[c]);
+            }
+            d->run(handle, static_cast<std::uint32_t>(Frames));
+          },
+          2, Options, stereo, live);
+      rows.push_back({"Velmo Grimlift v0.2 (LV2)", 32, stereo, live, ns.first, ns.second});
+    }
+  }
+  d->deactivate(handle);
+  d->cleanup(handle);
+  dlclose(library);
   return rows;
 }
 
@@ -275,6 +328,9 @@ int main(int argc, char** argv) {
       }
       names.push_back(name);
       instances.push_back(MeasureInstances(path, options));
+      if (names.size() == 1) {
+        for (const TRow& r : MeasureLv2(GRIMLIFT_LV2_BUNDLE, options)) rows.push_back(r);
+      }
     }
     // The floor's own rows: its best time over all its turns.
     double f32 = std::numeric_limits<double>::infinity(), f64 = f32;

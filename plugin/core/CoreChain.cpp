@@ -1,0 +1,73 @@
+// TGrimliftCore: the signal chain and the pass-through.
+#include <algorithm>
+#include <cstring>
+
+#include "plugin/ChainKernel.h"
+#include "plugin/ChainKernelWide.h"
+#include "plugin/core/GrimliftCore.h"
+
+namespace grimlift {
+
+namespace {
+
+// Looked up once, when the library is loaded.
+const bool kWideChain = WideChainSupported();
+
+void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
+  dsp::TBiquadCoefficients latest;
+  if (Filter.TryReadCoefficients(latest) && dsp::IsStable(latest)) Held = latest;
+}
+
+}  // namespace
+
+void TGrimliftCore::RefreshChainCoefficients() noexcept {
+  // A set that is being published right now, or one the chain cannot run
+  // on, is skipped: the previous one stays.
+  for (std::size_t c = 0; c < 2; ++c) {
+    Refresh(*FHighPass[c], FChainFilters.HighPass[c]);
+    Refresh(*FTone[c], FChainFilters.Tone[c]);
+  }
+}
+
+template <typename TSample>
+void TGrimliftCore::ProcessChain(const TSample* const* Inputs, TSample* const* Outputs,
+                                 std::int32_t SampleFrames) noexcept {
+  if (SampleFrames <= 0) return;
+  if (!Created()) {
+    // A core whose creation failed part-way plays silence, not stale data.
+    for (std::int32_t c = 0; c < 2; ++c) std::fill_n(Outputs[c], SampleFrames, TSample{0});
+    return;
+  }
+  const bool stereo = FStereo.load(std::memory_order_relaxed);
+  RefreshChainCoefficients();
+  for (std::size_t c = 0; c < 2; ++c) {
+    FChainFilters.HighPassState[c] = FHighPass[c]->State();
+    FChainFilters.ToneState[c] = FTone[c]->State();
+  }
+  const TChainGains gains{FInputGain, FOutputGain};
+  if (kWideChain) {
+    RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
+  } else {
+    RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
+  }
+  for (std::size_t c = 0; c < 2; ++c) {
+    FHighPass[c]->State() = FChainFilters.HighPassState[c];
+    FTone[c]->State() = FChainFilters.ToneState[c];
+  }
+}
+
+template <typename TSample>
+void TGrimliftCore::ProcessBypass(const TSample* const* Inputs, TSample* const* Outputs,
+                                  std::int32_t SampleFrames) noexcept {
+  if (SampleFrames <= 0) return;
+  for (std::int32_t c = 0; c < 2; ++c) {
+    std::memmove(Outputs[c], Inputs[c], static_cast<std::size_t>(SampleFrames) * sizeof(TSample));
+  }
+}
+
+template void TGrimliftCore::ProcessChain<float>(const float* const*, float* const*, std::int32_t) noexcept;
+template void TGrimliftCore::ProcessChain<double>(const double* const*, double* const*, std::int32_t) noexcept;
+template void TGrimliftCore::ProcessBypass<float>(const float* const*, float* const*, std::int32_t) noexcept;
+template void TGrimliftCore::ProcessBypass<double>(const double* const*, double* const*, std::int32_t) noexcept;
+
+}  // namespace grimlift
