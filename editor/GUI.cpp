@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/vst/VstCallFrame.h"
+#include "host/vst/VstModule.h"
 
 namespace grimlift {
 
@@ -68,6 +69,10 @@ void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
   const vsthost::TVstCallFrame frame(FOwner);
   Run(Context);
   // The frame's end may free this form: nothing of it is touched after.
+}
+
+bool TWndGUI::Closed() const noexcept {
+  return FOwner.EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
 }
 
 void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
