@@ -37,7 +37,7 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
     : window::TFormWindow(form) {
   FDisplay = XOpenDisplay(nullptr);
   if (!FDisplay) throw std::runtime_error("cannot open the X display");
-  TX11ErrorTrap::SurviveConnectionLoss(FDisplay);
+  TX11ErrorTrap::Prepare(FDisplay);
   try {
     TX11ErrorTrap trap(FDisplay);
     XWindowAttributes parentAttributes{};
