@@ -17,6 +17,8 @@ set(CMAKE_RANLIB ${triple}-gcc-ranlib-posix CACHE FILEPATH "")
 # The Windows x64 stack is aligned to 16 bytes and GCC cannot realign it
 # further, yet it may still spill a 256-bit AVX register with an aligned
 # move: the assembler turns every aligned vector move into an unaligned one.
+# The targets with AVX code carry the option themselves (plugin/); here it
+# is only the default for everything else.
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 

@@ -91,6 +91,10 @@ void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
   // The frame's end may free this form: nothing of it is touched after.
 }
 
+bool TWndGUI::Closed() const noexcept {
+  return FOwner.EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
+}
+
 void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
   if (OnEditorThread()) {
     (this->*Update)();

@@ -137,6 +137,9 @@ class TWndGUI : public gui::TForm,
   // that a host closing the editor or the module from inside a callback an
   // event caused only detaches them; they are freed as the delivery ends.
   void Deliver(void (*Run)(void* Context), void* Context) override;
+  // The host closed the editor (or the module): this form is no longer the
+  // module's editor and waits to be freed.
+  bool Closed() const noexcept override;
   void BindEvents();
 
   // The parameter access; raises EAssertionFailed naming the caller's File

@@ -1,4 +1,49 @@
 // Linked into every loadable binary (the VST plug-in, the LV2 DSP and UI).
+#ifdef _WIN32
+#include <pthread.h>
+
+#include <cstdlib>
+
+#include "host/win32/Win32Api.h"
+
+// The thread library (winpthreads, linked in statically) takes a TLS slot
+// and a record of every thread that calls into it, and gives back neither
+// when the library is unloaded: a host that loads and unloads the plug-in
+// a thousand times runs out of TLS slots. Its record of this thread and its
+// slot go with the library: this thread's record through the library's own
+// thread-end handling, then the slot, found as the one that holds this
+// thread's record.
+extern "C" {
+extern const PIMAGE_TLS_CALLBACK __xl_f;  // winpthreads' TLS callback
+void* __pth_gpointer_locked(pthread_t Id);
+}
+
+namespace {
+
+void ReleaseThreadLibrary() noexcept {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ReleaseThreadLibrary), &self);
+  void* const record = __pth_gpointer_locked(pthread_self());
+  DWORD slot = TLS_OUT_OF_INDEXES;
+  // TLS_MINIMUM_AVAILABLE plus the 1024 expansion slots.
+  for (DWORD i = 0; record != nullptr && i < 64 + 1024; ++i) {
+    if (TlsGetValue(i) == record) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot == TLS_OUT_OF_INDEXES || self == nullptr) return;
+  __xl_f(self, DLL_THREAD_DETACH, nullptr);
+  TlsFree(slot);
+  // The thread-end handling keeps the record for reuse, and nothing frees
+  // what it keeps.
+  std::free(record);
+}
+
+}  // namespace
+#endif
+
 // The C++ runtime is linked in statically; its exception-handling reserve
 // would outlive every unload of the library. Hosts that scan plug-ins load
 // and unload them many times, so give it back when the library goes. This
@@ -9,6 +54,11 @@ void __freeres() noexcept;
 }
 namespace {
 struct TRuntimeReserve {
-  ~TRuntimeReserve() { __gnu_cxx::__freeres(); }
+  ~TRuntimeReserve() {
+    __gnu_cxx::__freeres();
+#ifdef _WIN32
+    ReleaseThreadLibrary();
+#endif
+  }
 } gRuntimeReserve;
 }  // namespace

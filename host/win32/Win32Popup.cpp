@@ -69,6 +69,7 @@ LRESULT TWin32Popup::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LPA
       case WM_RBUTTONUP:
       case WM_MBUTTONUP:
       case WM_CAPTURECHANGED:
+      case kDismiss:
         return FListener->PopupMessage(Window, Message, WParam, LParam);
       default: break;
     }

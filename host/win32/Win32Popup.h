@@ -8,12 +8,16 @@
 #include "host/gui/Bitmap.h"
 #include "host/win32/Win32Framebuffer.h"
 #include "host/win32/Win32WindowClass.h"
+#include "host/window/FormWindow.h"
 
 namespace win32 {
 
-class TWin32Popup final : private TWin32MessageTarget {
+class TWin32Popup : public window::TPopup, private TWin32MessageTarget {
  public:
-  // Handles the popup's mouse messages (menus); the popup paints itself.
+  // Posted to a popup: its listener closes it (Escape pressed).
+  static constexpr UINT kDismiss = WM_APP + 0x4C;
+  // Handles the popup's mouse messages and kDismiss (menus); the popup
+  // paints itself.
   class TListener {
    public:
     virtual ~TListener() = default;
@@ -26,13 +30,13 @@ class TWin32Popup final : private TWin32MessageTarget {
   // Throws std::runtime_error when no window can be made.
   TWin32Popup(HWND Owner, int X, int Y, const gui::TBitmap& Picture, TListener* Listener,
               bool Transparent);
-  ~TWin32Popup();
+  ~TWin32Popup() override;
   TWin32Popup(const TWin32Popup&) = delete;
   TWin32Popup& operator=(const TWin32Popup&) = delete;
 
   HWND Handle() const { return FWindow; }
   // Replaces the picture (same size) and shows it.
-  void Show(const gui::TBitmap& Picture);
+  void Show(const gui::TBitmap& Picture) override;
 
  private:
   LRESULT HandleMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) override;

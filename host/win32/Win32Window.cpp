@@ -3,27 +3,18 @@
 #include <stdexcept>
 
 #include "host/win32/Utf16.h"
+#include "host/win32/Win32Font.h"
 
 namespace win32 {
 
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
-constexpr WPARAM kButtonFlags = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
 // Client coordinates from a mouse message: signed, since a drag holding the
 // capture reports points left of or above the window.
 int XOf(LPARAM l) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(l))); }
 int YOf(LPARAM l) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(l))); }
-
-unsigned FlagOf(gui::TMouseButton button) {
-  switch (button) {
-    case gui::TMouseButton::mbLeft: return MK_LBUTTON;
-    case gui::TMouseButton::mbRight: return MK_RBUTTON;
-    case gui::TMouseButton::mbMiddle: return MK_MBUTTON;
-    default: return 0;
-  }
-}
 
 // The button of a press or release message.
 gui::TMouseButton ButtonOf(UINT message) {
@@ -49,19 +40,19 @@ gui::TShiftState ShiftOf(WPARAM flags) {
   return s;
 }
 
-// Counts the nesting of message handling: a handler of the form may run a
-// message loop (the shell opening a page does), and a timer tick must not
-// run inside the form's handling of another event.
-class TDepth {
- public:
-  explicit TDepth(int& depth) : FDepth(depth) { ++FDepth; }
-  ~TDepth() { --FDepth; }
-  TDepth(const TDepth&) = delete;
-  TDepth& operator=(const TDepth&) = delete;
-
- private:
-  int& FDepth;
-};
+bool IsKeyMessage(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -78,11 +69,11 @@ bool IsControlKeyDown() {
   return GetKeyboardState(keys) && (keys[VK_CONTROL] & 0x80) != 0;
 }
 
-TWin32Window::TWin32Window(gui::TForm& Form, HWND Parent) : FForm(Form) {
+TWin32Window::TWin32Window(gui::TForm& Form, HWND Parent) : window::TFormWindow(Form) {
   if (Parent == nullptr || !IsWindow(Parent)) throw std::runtime_error("the parent is not a window");
   FBuffer = std::make_unique<TWin32Framebuffer>(Form.ClientWidth(), Form.ClientHeight());
-  FForm.Invalidate();
-  FForm.RenderDamage(FFrame);
+  Form.Invalidate();
+  Form.RenderDamage(FFrame);
   FBuffer->Convert(FFrame);
   // Made hidden, then shown without activation; the first WM_PAINT shows
   // whatever the form looks like by then.
@@ -91,49 +82,35 @@ TWin32Window::TWin32Window(gui::TForm& Form, HWND Parent) : FForm(Form) {
   if (FWindow == nullptr) throw std::runtime_error("cannot make the editor window");
   SetTimer(FWindow, kTimerId, kTimerMs, nullptr);
   ShowWindow(FWindow, SW_SHOWNA);
-  // The window answers the form's two requests while it lives; they are
-  // carried out once the form has finished with the message.
-  FFormPopupMenu = std::move(FForm.OnPopupMenu);
-  FFormTooltip = std::move(FForm.OnTooltip);
-  FForm.OnPopupMenu = [this](gui::TPopupMenu& menu, int x, int y) { FMenuRequest = TMenuRequest{&menu, x, y}; };
-  FForm.OnTooltip = [this](const gui::TTooltipState& tooltip) { FTooltipRequest = tooltip; };
 }
 
 TWin32Window::~TWin32Window() {
-  FForm.OnPopupMenu = std::move(FFormPopupMenu);
-  FForm.OnTooltip = std::move(FFormTooltip);
-  CloseMenu();
-  FTooltip.reset();
-  if (!FGone && FWindow) {
-    StopCapture();
+  Shutdown();
+  if (!Gone() && FWindow) {
+    ReleasePointer();
     HWND window = FWindow;
-    LoseWindow();  // nothing reaches the form from here on
+    Destroyed();  // nothing reaches the form from here on
     DestroyWindow(window);
   }
 }
 
+HWND TWin32Window::MenuWindow() const {
+  return MenuPopup() ? static_cast<const TWin32Popup*>(MenuPopup())->Handle() : nullptr;
+}
+
+HWND TWin32Window::TooltipWindow() const {
+  return TooltipPopup() ? static_cast<const TWin32Popup*>(TooltipPopup())->Handle() : nullptr;
+}
+
 void TWin32Window::Pump() {
-  if (FGone || FDepth > 0) return;
-  TDepth depth(FDepth);
-  Tick();
+  if (Inert() || Busy()) return;
+  Tick(GetTickCount64());
   Settle();
 }
 
-void TWin32Window::Tick() { FForm.HandleInput(gui::TInputEvent::Timer(GetTickCount64())); }
-
-void TWin32Window::Settle() {
-  ApplyTooltip();
-  if (FMenuRequest) {
-    const TMenuRequest request = *FMenuRequest;
-    FMenuRequest.reset();
-    if (!FGone) OpenMenu(request);
-  }
-  Present();
-}
-
 void TWin32Window::Present() {
-  if (FGone) return;
-  const std::vector<gui::TRect> rects = FForm.RenderDamage(FFrame);
+  if (Gone()) return;
+  const std::vector<gui::TRect> rects = Form().RenderDamage(FFrame);
   if (rects.empty()) return;
   for (const gui::TRect& r : rects) {
     FBuffer->Convert(FFrame, r);
@@ -143,17 +120,18 @@ void TWin32Window::Present() {
   UpdateWindow(FWindow);  // paints the damaged rectangles now
 }
 
-template <class F>
-LRESULT TWin32Window::DeliverInput(F&& Input) {
-  return Deliver([&] {
-    TDepth depth(FDepth);
-    Input();
-    Settle();
-  });
-}
-
 LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  if (FGone || Window != FWindow) return DefWindowProcW(Window, Message, WParam, LParam);
+  if (Gone() || Window != FWindow) return DefWindowProcW(Window, Message, WParam, LParam);
+  if (IsKeyMessage(Message)) {
+    if (Message == WM_KEYDOWN && WParam == VK_ESCAPE && MenuOpen()) {
+      CloseMenu();
+      return 0;
+    }
+    // The editor has no use for keys: they go to the host's window as if
+    // it had the focus, so that its shortcuts work after a click here.
+    if (HWND parent = GetParent(Window)) return SendMessageW(parent, Message, WParam, LParam);
+    return DefWindowProcW(Window, Message, WParam, LParam);
+  }
   switch (Message) {
     case WM_ERASEBKGND: return 1;  // the picture covers everything
     case WM_PAINT: {
@@ -169,7 +147,8 @@ LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LP
     // and its answer is returned straight away.
     case WM_TIMER:
       if (WParam != kTimerId) break;
-      return Deliver([this] { Pump(); });
+      Deliver([this] { Pump(); });
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: return DeliverInput([&] { Press(ButtonOf(Message), WParam, LParam); });
@@ -184,23 +163,13 @@ LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LP
       // first): the drag in progress ends without a click.
       if (FCaptured && reinterpret_cast<HWND>(LParam) != FWindow) {
         FCaptured = false;
-        FForm.CancelMode();
+        Form().CancelMode();
         Present();
       }
       return 0;
-    case WM_KEYDOWN:
-      if (WParam == VK_ESCAPE && FMenu.Popup) {
-        CloseMenu();
-        return 0;
-      }
-      break;
     case WM_DESTROY:
       // The host destroyed its window, and ours with it.
-      CloseMenu();
-      FTooltip.reset();
-      return 0;
-    case WM_NCDESTROY:
-      LoseWindow();
+      Destroyed();
       return 0;
     default: break;
   }
@@ -208,35 +177,17 @@ LRESULT TWin32Window::HandleMessage(HWND Window, UINT Message, WPARAM WParam, LP
 }
 
 void TWin32Window::Press(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam) {
-  FSwallowed &= ~FlagOf(Button);  // a new press: that release went elsewhere
-  if (FMenu.Popup) {  // the menu lost the mouse: close it
-    CloseMenu();
-    FSwallowed |= FlagOf(Button);
-    return;
-  }
-  if (!FCaptured) {
-    // Moves and the release keep coming here, wherever the pointer goes,
-    // until the last button is up.
-    SetCapture(FWindow);
-    FCaptured = true;
-  }
-  FForm.HandleInput(gui::TInputEvent::MouseDown(Button, XOf(LParam), YOf(LParam), ShiftOf(WParam),
-                                                MessageTimeMs(), 0));
+  Input(gui::TInputEvent::MouseDown(Button, XOf(LParam), YOf(LParam), ShiftOf(WParam), MessageTimeMs(), 0));
   // A control that took the focus gets the wheel: the window takes the
-  // keyboard focus within the host's window, as a focused control does.
-  if (Button == gui::TMouseButton::mbLeft && FForm.FocusedControl() && !FGone && GetFocus() != FWindow)
+  // keyboard focus within the host's window, as a focused control does
+  // (the keys go on to the host's window all the same).
+  if (Button == gui::TMouseButton::mbLeft && Form().FocusedControl() && !Inert() && !MenuOpen() &&
+      GetFocus() != FWindow)
     SetFocus(FWindow);
 }
 
 void TWin32Window::Release(gui::TMouseButton Button, WPARAM WParam, LPARAM LParam) {
-  const bool lastUp = (WParam & kButtonFlags) == 0;
-  if (FSwallowed & FlagOf(Button)) {  // the press closed a menu: no click
-    FSwallowed &= ~FlagOf(Button);
-  } else {
-    FForm.HandleInput(gui::TInputEvent::MouseUp(Button, XOf(LParam), YOf(LParam), ShiftOf(WParam),
-                                                MessageTimeMs()));
-  }
-  if (lastUp) StopCapture();
+  Input(gui::TInputEvent::MouseUp(Button, XOf(LParam), YOf(LParam), ShiftOf(WParam), MessageTimeMs()));
 }
 
 void TWin32Window::Move(WPARAM WParam, LPARAM LParam) {
@@ -248,9 +199,9 @@ void TWin32Window::Move(WPARAM WParam, LPARAM LParam) {
     track.dwFlags = TME_LEAVE;
     track.hwndTrack = FWindow;
     FTracking = TrackMouseEvent(&track) != FALSE;
-    FForm.HandleInput(gui::TInputEvent::Enter(x, y, ShiftOf(WParam), t));
+    Input(gui::TInputEvent::Enter(x, y, ShiftOf(WParam), t));
   }
-  FForm.HandleInput(gui::TInputEvent::MouseMove(x, y, ShiftOf(WParam), t));
+  Input(gui::TInputEvent::MouseMove(x, y, ShiftOf(WParam), t));
 }
 
 void TWin32Window::Leave() {
@@ -263,7 +214,7 @@ void TWin32Window::Leave() {
   if (GetKeyState(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
   if (GetKeyState(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
   if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
-  FForm.HandleInput(gui::TInputEvent::Leave(p.x, p.y, ShiftOf(flags), MessageTimeMs()));
+  Input(gui::TInputEvent::Leave(p.x, p.y, ShiftOf(flags), MessageTimeMs()));
 }
 
 void TWin32Window::Wheel(WPARAM WParam, LPARAM LParam) {
@@ -271,24 +222,45 @@ void TWin32Window::Wheel(WPARAM WParam, LPARAM LParam) {
   POINT p{XOf(LParam), YOf(LParam)};
   ScreenToClient(FWindow, &p);
   const int delta = static_cast<short>(HIWORD(WParam));
-  FForm.HandleInput(gui::TInputEvent::Wheel(delta, p.x, p.y, ShiftOf(LOWORD(WParam)), MessageTimeMs()));
+  Input(gui::TInputEvent::Wheel(delta, p.x, p.y, ShiftOf(LOWORD(WParam)), MessageTimeMs()));
 }
 
-void TWin32Window::StopCapture() {
+void TWin32Window::HoldPointer() {
+  if (FCaptured) return;
+  // Moves and the release keep coming here, wherever the pointer goes,
+  // until the last button is up.
+  SetCapture(FWindow);
+  FCaptured = true;
+}
+
+void TWin32Window::ReleasePointer() {
   if (!FCaptured) return;
   FCaptured = false;  // before the WM_CAPTURECHANGED that follows
-  if (GetCapture() == FWindow) ReleaseCapture();
+  if (FWindow && GetCapture() == FWindow) ReleaseCapture();
 }
 
-void TWin32Window::LoseWindow() {
+void TWin32Window::Destroyed() {
   // No more messages reach the form, and no more calls go to the window.
-  FGone = true;
   FCaptured = false;
   FTracking = false;
+  LoseWindow();
   FWindow = nullptr;
-  FMenuRequest.reset();
-  FTooltipRequest.reset();
-  FForm.CancelMode();
+}
+
+bool TWin32Window::ToScreen(int X, int Y, int& ScreenX, int& ScreenY) {
+  POINT p{X, Y};
+  if (!ClientToScreen(FWindow, &p)) return false;
+  ScreenX = p.x;
+  ScreenY = p.y;
+  return true;
+}
+
+const gui::TGlyphFont* TWin32Window::FallbackFont() {
+  if (!FFallbackMade) {
+    FFallbackMade = true;
+    RasteriseGuiFont(FFallback);
+  }
+  return FFallback.Valid() ? &FFallback.Font() : nullptr;
 }
 
 }  // namespace win32

@@ -1,9 +1,8 @@
-// The editor window's context menu and tooltip: popups drawn by the form's
-// neutral views, opened once the form has finished with a message. The
-// menu holds the mouse capture while open, so a press anywhere else closes
-// it; neither popup is ever activated, so the host keeps the focus.
-#include "host/gui/Label.h"
-#include "host/gui/Tooltip.h"
+// The editor window's context menu and tooltip on Windows: popups owned by
+// the host's top-level window, never activated, so the host keeps the
+// focus. The menu holds the mouse capture while open, so a press anywhere
+// else closes it, and watches the thread's keyboard for Escape, wherever
+// the keyboard focus is.
 #include "host/win32/Win32Window.h"
 
 namespace win32 {
@@ -13,109 +12,83 @@ namespace {
 int XOf(LPARAM l) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(l))); }
 int YOf(LPARAM l) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(l))); }
 
-unsigned FlagOf(UINT message) {
+gui::TMouseButton ButtonOf(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: return MK_LBUTTON;
+    case WM_LBUTTONUP: return gui::TMouseButton::mbLeft;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: return MK_RBUTTON;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return MK_MBUTTON;
-    default: return 0;
+    case WM_RBUTTONUP: return gui::TMouseButton::mbRight;
+    default: return gui::TMouseButton::mbMiddle;
   }
 }
 
+class TWin32Menu;
+// The open menu of this thread (one at a time: each takes the capture).
+thread_local TWin32Menu* tOpenMenu = nullptr;
+
+class TWin32Menu final : public TWin32Popup {
+ public:
+  TWin32Menu(HWND Owner, int X, int Y, const gui::TBitmap& Picture, TListener* Listener)
+      : TWin32Popup(Owner, X, Y, Picture, Listener, false) {
+    // Every mouse message comes to the menu, in its coordinates.
+    SetCapture(Handle());
+    FPrevious = tOpenMenu;
+    tOpenMenu = this;
+    FHook = SetWindowsHookExW(WH_KEYBOARD, &KeyHook, nullptr, GetCurrentThreadId());
+  }
+  ~TWin32Menu() override {
+    if (FHook) UnhookWindowsHookEx(FHook);
+    tOpenMenu = FPrevious;
+    if (Handle() && GetCapture() == Handle()) ReleaseCapture();
+  }
+
+ private:
+  // Escape closes the menu (by a message: the hook does not destroy what
+  // runs it) and goes no further; every other key goes its usual way.
+  static LRESULT CALLBACK KeyHook(int Code, WPARAM Key, LPARAM Flags) {
+    const bool pressed = (static_cast<DWORD_PTR>(Flags) & 0x80000000u) == 0;
+    if (Code == HC_ACTION && Key == VK_ESCAPE && tOpenMenu && tOpenMenu->Handle()) {
+      if (pressed) PostMessageW(tOpenMenu->Handle(), kDismiss, 0, 0);
+      return 1;
+    }
+    return CallNextHookEx(nullptr, Code, Key, Flags);
+  }
+
+  HHOOK FHook = nullptr;
+  TWin32Menu* FPrevious = nullptr;
+};
+
 }  // namespace
 
-// The popups use the form's own font: the first label font on the form.
-const gui::TGlyphFont* TWin32Window::PopupFont() const {
-  for (int i = 0; i < FForm.ControlCount(); ++i)
-    if (const auto* label = dynamic_cast<const gui::TGuiLabel*>(&FForm.Control(i)))
-      if (label->Font()) return label->Font();
-  return nullptr;
-}
-
-void TWin32Window::ApplyTooltip() {
-  if (!FTooltipRequest) return;
-  const gui::TTooltipState tooltip = *FTooltipRequest;
-  FTooltipRequest.reset();
-  FTooltip.reset();
-  const gui::TGlyphFont* font = PopupFont();
-  if (!tooltip.Visible || FGone || FMenu.Popup || !font) return;
-  POINT p{tooltip.X, tooltip.Y};
-  ClientToScreen(FWindow, &p);
-  const gui::TTooltipView view(tooltip.Text, *font);
-  FTooltip = std::make_unique<TWin32Popup>(GetAncestor(FWindow, GA_ROOT), p.x, p.y, view.Render(), nullptr,
-                                           true);
-}
-
-void TWin32Window::OpenMenu(const TMenuRequest& Request) {
-  CloseMenu();
-  FTooltip.reset();
-  const gui::TGlyphFont* font = PopupFont();
-  if (!font || Request.Menu->Count() == 0) return;
-  POINT p{Request.X, Request.Y};
-  ClientToScreen(FWindow, &p);
-  FMenu.Menu = Request.Menu;
-  FMenu.View = std::make_unique<gui::TPopupMenuView>(*Request.Menu, *font);
-  FMenu.Highlighted = -1;
-  TWin32Popup::TListener* listener = this;
-  FMenu.Popup = std::make_unique<TWin32Popup>(GetAncestor(FWindow, GA_ROOT), p.x, p.y,
-                                              FMenu.View->Render(-1), listener, false);
-  // Every mouse message comes to the menu, in its coordinates.
-  SetCapture(FMenu.Popup->Handle());
-}
-
-void TWin32Window::CloseMenu() {
-  if (!FMenu.Popup) return;
-  std::unique_ptr<TWin32Popup> popup = std::move(FMenu.Popup);
-  FMenu = TMenu{};
-  if (popup->Handle() && GetCapture() == popup->Handle()) ReleaseCapture();
-  popup.reset();
+std::unique_ptr<window::TPopup> TWin32Window::MakePopup(window::TPopupKind Kind, int X, int Y,
+                                                        const gui::TBitmap& Picture) {
+  HWND owner = GetAncestor(FWindow, GA_ROOT);
+  if (Kind == window::TPopupKind::pkMenu) {
+    TWin32Popup::TListener* listener = this;
+    return std::make_unique<TWin32Menu>(owner, X, Y, Picture, listener);
+  }
+  return std::make_unique<TWin32Popup>(owner, X, Y, Picture, nullptr, true);
 }
 
 LRESULT TWin32Window::PopupMessage(HWND Popup, UINT Message, WPARAM WParam, LPARAM LParam) {
-  if (!FMenu.Popup || Popup != FMenu.Popup->Handle()) return DefWindowProcW(Popup, Message, WParam, LParam);
-  const gui::TSize size = FMenu.View->Size();
+  if (Popup != MenuWindow()) return DefWindowProcW(Popup, Message, WParam, LParam);
   const int x = XOf(LParam), y = YOf(LParam);
-  const bool inside = x >= 0 && y >= 0 && x < size.width && y < size.height;
   switch (Message) {
-    case WM_MOUSEMOVE: {
-      const int item = FMenu.View->ItemAt(x, y);
-      if (item != FMenu.Highlighted) {
-        FMenu.Highlighted = item;
-        FMenu.Popup->Show(FMenu.View->Render(item));
-      }
-      return 0;
-    }
+    case WM_MOUSEMOVE: MenuMove(x, y); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      if (!inside) {
-        // The press that closes the menu goes no further, nor does its
-        // release, which the editor may receive once the capture is gone.
-        FSwallowed |= FlagOf(Message);
-        CloseMenu();
-      }
-      return 0;
+    case WM_MBUTTONDOWN: MenuPress(ButtonOf(Message), x, y); return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      const int item = FMenu.View->ItemAt(x, y);
-      if (item < 0) return 0;
-      gui::TPopupMenu* menu = FMenu.Menu;
+    case WM_MBUTTONUP:
       // The item's handler may lead to the editor's close: in the scope,
       // answered straight away.
-      return Deliver([&] {
-        CloseMenu();
-        menu->ClickItem(item);
-        Present();
-      });
-    }
+      return DeliverInput([&] { MenuRelease(x, y); });
     case WM_CAPTURECHANGED:
       // Someone else took the mouse (the host, the system): the menu goes.
       if (reinterpret_cast<HWND>(LParam) != Popup) CloseMenu();
       return 0;
+    case TWin32Popup::kDismiss: CloseMenu(); return 0;
     default: break;
   }
   return DefWindowProcW(Popup, Message, WParam, LParam);

@@ -23,6 +23,11 @@ class TDeliveryScope {
  public:
   // Runs Run(Context) inside the scope.
   virtual void Deliver(void (*Run)(void* Context), void* Context) = 0;
+  // The owner has closed the form (and will destroy the window once the
+  // delivery under way ends): the window hands the form nothing more, also
+  // of what is still queued, and opens or holds nothing. Asked after each
+  // event the form handled, inside Pump too.
+  virtual bool Closed() const noexcept { return false; }
 
  protected:
   ~TDeliveryScope() = default;
@@ -36,7 +41,8 @@ class TPlatformWindow {
   // window, which is the only thread that may touch the window or the form.
   virtual void Pump() = 0;
   // The scope of deliveries made outside Pump (none by default). A window
-  // that delivers events only inside Pump may leave it unused.
+  // that delivers events only inside Pump runs none in it, but still asks it
+  // whether the form was closed.
   void SetDeliveryScope(TDeliveryScope* Scope) noexcept { FDeliveryScope = Scope; }
 
  protected:

@@ -41,7 +41,7 @@ void TX11Popup::Show(const gui::TBitmap& picture) {
   Present();
 }
 
-void TX11Popup::Present() {
+void TX11Popup::Present() const {
   FBuffer->Put(FWindow, FGC, gui::TRect{0, 0, FBuffer->Width(), FBuffer->Height()});
 }
 

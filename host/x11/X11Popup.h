@@ -3,31 +3,33 @@
 // screen, ignored by the window manager, redrawn on Expose.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 
 #include "host/gui/Bitmap.h"
+#include "host/window/FormWindow.h"
+// After the form's headers: the X headers define clashing macros.
+#include <X11/Xlib.h>
+
 #include "host/x11/X11Framebuffer.h"
 
 namespace x11 {
 
-class TX11Popup {
+class TX11Popup : public window::TPopup {
  public:
   // Makes and maps the window with its top-left corner at root (x, y), moved
   // as little as needed to lie on the screen. eventMask: what it reports.
   TX11Popup(Display* display, int screen, int x, int y, const gui::TBitmap& picture, long eventMask);
-  ~TX11Popup();
+  ~TX11Popup() override;
   TX11Popup(const TX11Popup&) = delete;
   TX11Popup& operator=(const TX11Popup&) = delete;
 
   Window Id() const { return FWindow; }
   // Replaces the picture (same size) and shows it.
-  void Show(const gui::TBitmap& picture);
-  void Redraw() { Present(); }
+  void Show(const gui::TBitmap& picture) override;
+  void Redraw() const { Present(); }
 
  private:
-  void Present();
+  void Present() const;
 
   Display* FDisplay;
   Window FWindow = 0;

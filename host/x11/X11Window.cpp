@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/x11/X11Popup.h"
 // The X headers come after the form's: they define macros (AnyButton) that
 // clash with its names.
 #include <X11/Xlib.h>
@@ -10,7 +11,6 @@
 #include "host/x11/X11ErrorTrap.h"
 #include "host/x11/X11Font.h"
 #include "host/x11/X11Framebuffer.h"
-#include "host/x11/X11Popup.h"
 
 namespace x11 {
 
@@ -21,7 +21,6 @@ constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMas
                                StructureNotifyMask;
 constexpr unsigned kGrabEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-constexpr unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask;
 
 gui::TMouseButton ButtonOf(unsigned int button) {
   switch (button) {
@@ -35,10 +34,10 @@ gui::TMouseButton ButtonOf(unsigned int button) {
 }  // namespace
 
 TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedMemory)
-    : FForm(form) {
+    : window::TFormWindow(form) {
   FDisplay = XOpenDisplay(nullptr);
   if (!FDisplay) throw std::runtime_error("cannot open the X display");
-  TX11ErrorTrap::SurviveConnectionLoss(FDisplay);
+  TX11ErrorTrap::Prepare(FDisplay);
   try {
     TX11ErrorTrap trap(FDisplay);
     XWindowAttributes parentAttributes{};
@@ -61,15 +60,15 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
     FGC = XCreateGC(FDisplay, FWindow, 0, nullptr);
     FBuffer = std::make_unique<TX11Framebuffer>(FDisplay, visual, depth, form.ClientWidth(),
                                                 form.ClientHeight(), allowSharedMemory);
-    FFormFont = FindFormFont(form);
 
-    FForm.Invalidate();
-    FForm.RenderDamage(FFrame);
+    form.Invalidate();
+    form.RenderDamage(FFrame);
     FBuffer->Convert(FFrame, FFrame.Bounds());
     XMapWindow(FDisplay, FWindow);
     FBuffer->Put(FWindow, FGC, FFrame.Bounds());  // the Expose that follows repeats it
     if (trap.Sync()) throw std::runtime_error("cannot show the editor window");
   } catch (...) {
+    Shutdown();
     {
       TX11ErrorTrap trap(FDisplay);
       FBuffer.reset();
@@ -81,36 +80,20 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
     trap.DisplayClosed();
     throw;
   }
-  // The window answers the form's two requests while it lives; they are
-  // carried out in Pump, inside its error trap.
-  FFormPopupMenu = std::move(FForm.OnPopupMenu);
-  FFormTooltip = std::move(FForm.OnTooltip);
-  FForm.OnPopupMenu = [this](gui::TPopupMenu& menu, int x, int y) {
-    FMenuRequest = TMenuRequest{&menu, x, y};
-  };
-  FForm.OnTooltip = [this](const gui::TTooltipState& tooltip) { FTooltipRequest = tooltip; };
 }
 
 TX11Window::~TX11Window() {
-  FForm.OnPopupMenu = std::move(FFormPopupMenu);
-  FForm.OnTooltip = std::move(FFormTooltip);
-  if (!FConnectionLost) {
+  {
+    // Popups (and the menu's grabs) first, while there is a connection to
+    // make the requests on. On a broken one Xlib drops the requests and
+    // only what lives in this process goes (the image memory, the graphics
+    // context's local copy).
     TX11ErrorTrap trap(FDisplay);
-    CloseMenu();
-    FTooltip.reset();
-    EndGrab();
+    Shutdown();
+    ReleasePointer();
     FBuffer.reset();
     XFreeGC(FDisplay, FGC);
-    if (!FGone) XDestroyWindow(FDisplay, FWindow);
-    FCoreFont.reset();
-  } else {
-    // No server to free anything on: only what lives in this process goes
-    // (the image memory, the graphics context's and the font's local
-    // copies); Xlib drops the requests on a broken connection.
-    TX11ErrorTrap trap(FDisplay);
-    FBuffer.reset();
-    XFreeGC(FDisplay, FGC);
-    FCoreFont.reset();
+    if (!FConnectionLost && !Gone()) XDestroyWindow(FDisplay, FWindow);
   }
   {
     // Closing flushes and syncs: anything the server still has to say about
@@ -122,21 +105,16 @@ TX11Window::~TX11Window() {
   }
 }
 
-unsigned TX11Window::ButtonMask(unsigned button) {
-  switch (button) {
-    case Button1: return Button1Mask;
-    case Button2: return Button2Mask;
-    case Button3: return Button3Mask;
-    default: return 0;
-  }
+bool TX11Window::UsesSharedMemory() const { return FBuffer && FBuffer->UsesSharedMemory(); }
+Window TX11Window::MenuWindow() const {
+  return MenuPopup() ? static_cast<const TX11Popup*>(MenuPopup())->Id() : 0;
+}
+Window TX11Window::TooltipWindow() const {
+  return TooltipPopup() ? static_cast<const TX11Popup*>(TooltipPopup())->Id() : 0;
 }
 
-bool TX11Window::UsesSharedMemory() const { return FBuffer && FBuffer->UsesSharedMemory(); }
-Window TX11Window::MenuWindow() const { return FMenu.Popup ? FMenu.Popup->Id() : 0; }
-Window TX11Window::TooltipWindow() const { return FTooltip ? FTooltip->Id() : 0; }
-
 void TX11Window::Pump() {
-  if (FConnectionLost) return;  // inert: there is no server any more
+  if (FConnectionLost || Busy()) return;  // inert: there is no server any more
   TX11ErrorTrap trap(FDisplay);
   // XPending reads what has arrived without waiting for more. A few rounds
   // at most: a server that keeps sending cannot hold the host's thread,
@@ -145,21 +123,17 @@ void TX11Window::Pump() {
     int pending = XPending(FDisplay);
     if (trap.ConnectionLost()) return LoseConnection();
     if (pending <= 0) break;
-    // Motion compression may have taken some of them already.
+    // Motion compression may have taken some of them already. Once the
+    // window is inert (closed by its owner, or destroyed) the rest of the
+    // queue is only drained.
     while (pending-- > 0 && XEventsQueued(FDisplay, QueuedAlready) > 0) {
       XEvent ev;
       XNextEvent(FDisplay, &ev);
-      Dispatch(ev);
+      if (!Inert()) Dispatch(ev);
     }
   }
-  if (!FGone) FForm.HandleInput(gui::TInputEvent::Timer(MonotonicMs()));
-  ApplyTooltip();
-  if (FMenuRequest) {
-    const TMenuRequest request = *FMenuRequest;
-    FMenuRequest.reset();
-    if (!FGone) OpenMenu(request);
-  }
-  Present();
+  Tick(MonotonicMs());
+  Settle();
   if (trap.ConnectionLost()) return LoseConnection();
   // The trap's sync also makes sure the server has read the shared image
   // before the next Pump writes into it.
@@ -167,26 +141,21 @@ void TX11Window::Pump() {
 
 void TX11Window::LoseConnection() {
   // The server went away (killed, a remote session dropped). The editor
-  // stays inert until the host closes it: no request is made any more.
+  // stays inert until the host closes it.
   FConnectionLost = true;
-  FGone = true;
   FGrabbed = false;
   FExposed.clear();
-  FMenu = TMenu{};
-  FTooltip.reset();
-  FTooltipRequest.reset();
-  FMenuRequest.reset();
-  FForm.CancelMode();
+  LoseWindow();
 }
 
 void TX11Window::Dispatch(XEvent& ev) {
   const Window target = ev.xany.window;
-  if (target == FWindow && !FGone) {
+  if (target == FWindow) {
     WindowEvent(ev);
-  } else if (FMenu.Popup && target == FMenu.Popup->Id()) {
+  } else if (target == MenuWindow()) {
     MenuEvent(ev);
-  } else if (FTooltip && target == FTooltip->Id() && ev.type == Expose) {
-    FTooltip->Redraw();
+  } else if (target == TooltipWindow() && ev.type == Expose) {
+    static_cast<const TX11Popup*>(TooltipPopup())->Redraw();
   }
 }
 
@@ -208,35 +177,23 @@ void TX11Window::WindowEvent(XEvent& ev) {
       break;
     case ButtonPress: {
       const XButtonEvent& b = ev.xbutton;
-      FSwallowed &= ~ButtonMask(b.button);  // a new press: that release went elsewhere
-      if (FMenu.Popup) {  // the menu could not grab the pointer: close it
-        CloseMenu();
-        FSwallowed |= ButtonMask(b.button);
-        break;
-      }
       const uint64_t t = FClock.Stamp(b.time);
       if (b.button == Button4 || b.button == Button5) {
         const int delta = b.button == Button4 ? gui::kWheelDelta : -gui::kWheelDelta;
-        FForm.HandleInput(gui::TInputEvent::Wheel(delta, b.x, b.y, ShiftOf(b.state), t));
+        Input(gui::TInputEvent::Wheel(delta, b.x, b.y, ShiftOf(b.state), t));
         break;
       }
       const gui::TMouseButton button = ButtonOf(b.button);
       if (button == gui::TMouseButton::mbNone) break;  // horizontal wheel, extra buttons
-      StartGrab(b.time);
-      FForm.HandleInput(gui::TInputEvent::MouseDown(button, b.x, b.y, ShiftOf(b.state), t, 0));
+      FEventTime = b.time;
+      Input(gui::TInputEvent::MouseDown(button, b.x, b.y, ShiftOf(b.state), t, 0));
       break;
     }
     case ButtonRelease: {
       const XButtonEvent& b = ev.xbutton;
       const gui::TMouseButton button = ButtonOf(b.button);
       if (button == gui::TMouseButton::mbNone) break;
-      if (FSwallowed & ButtonMask(b.button)) {  // the press closed a menu: no click
-        FSwallowed &= ~ButtonMask(b.button);
-        break;
-      }
-      const uint64_t t = FClock.Stamp(b.time);
-      FForm.HandleInput(gui::TInputEvent::MouseUp(button, b.x, b.y, ShiftOf(b.state), t));
-      if ((b.state & kButtonMasks & ~ButtonMask(b.button)) == 0) EndGrab();
+      Input(gui::TInputEvent::MouseUp(button, b.x, b.y, ShiftOf(b.state), FClock.Stamp(b.time)));
       break;
     }
     case MotionNotify: {
@@ -251,8 +208,7 @@ void TX11Window::WindowEvent(XEvent& ev) {
         XNextEvent(FDisplay, &ev);
       }
       const XMotionEvent& m = ev.xmotion;
-      FForm.HandleInput(
-          gui::TInputEvent::MouseMove(m.x, m.y, ShiftOf(m.state), FClock.Stamp(m.time)));
+      Input(gui::TInputEvent::MouseMove(m.x, m.y, ShiftOf(m.state), FClock.Stamp(m.time)));
       break;
     }
     case EnterNotify:
@@ -266,57 +222,52 @@ void TX11Window::WindowEvent(XEvent& ev) {
       if (c.type == LeaveNotify && FGrabbed &&
           ((c.mode != NotifyNormal && c.serial >= FGrabSerial) || !Viewable())) {
         FGrabbed = false;
-        FForm.CancelMode();
+        Form().CancelMode();
       }
       const gui::TShiftState s = ShiftOf(c.state);
-      FForm.HandleInput(c.type == EnterNotify ? gui::TInputEvent::Enter(c.x, c.y, s, t)
-                                              : gui::TInputEvent::Leave(c.x, c.y, s, t));
+      Input(c.type == EnterNotify ? gui::TInputEvent::Enter(c.x, c.y, s, t)
+                                  : gui::TInputEvent::Leave(c.x, c.y, s, t));
       break;
     }
     case UnmapNotify:
-      if (FGrabbed || FForm.CaptureControl()) {
-        EndGrab();
-        FForm.CancelMode();
+      if (FGrabbed || Form().CaptureControl()) {
+        ReleasePointer();
+        Form().CancelMode();
       }
       break;
     case DestroyNotify:
-      if (ev.xdestroywindow.window == FWindow) LoseWindow();
+      if (ev.xdestroywindow.window == FWindow) WindowDestroyed();
       break;
     default: break;
   }
 }
 
-void TX11Window::LoseWindow() {
+void TX11Window::WindowDestroyed() {
   // The host destroyed its window and ours with it: no more requests on it.
-  FGone = true;
   FGrabbed = false;
   FExposed.clear();
-  CloseMenu();
-  FTooltip.reset();
-  FTooltipRequest.reset();
-  FMenuRequest.reset();
-  FForm.CancelMode();
+  LoseWindow();
 }
 
-void TX11Window::StartGrab(Time time) {
+void TX11Window::HoldPointer() {
   if (FGrabbed) return;
   // The press already holds an implicit grab; an explicit one with
   // owner_events keeps the events coming to us, in our coordinates, until
   // the last button is released, wherever the pointer goes.
   FGrabSerial = NextRequest(FDisplay);
   FGrabbed = XGrabPointer(FDisplay, FWindow, True, kGrabEvents, GrabModeAsync, GrabModeAsync, None,
-                          None, time) == GrabSuccess;
+                          None, FEventTime) == GrabSuccess;
 }
 
-void TX11Window::EndGrab() {
+void TX11Window::ReleasePointer() {
   if (!FGrabbed) return;
   FGrabbed = false;
-  XUngrabPointer(FDisplay, CurrentTime);
+  if (!FConnectionLost) XUngrabPointer(FDisplay, CurrentTime);
 }
 
 void TX11Window::Present() {
-  if (FGone) return;
-  std::vector<gui::TRect> rects = FForm.RenderDamage(FFrame);
+  if (Gone()) return;
+  std::vector<gui::TRect> rects = Form().RenderDamage(FFrame);
   for (const gui::TRect& r : rects) FBuffer->Convert(FFrame, r);
   rects.insert(rects.end(), FExposed.begin(), FExposed.end());
   FExposed.clear();
@@ -328,10 +279,18 @@ bool TX11Window::Viewable() {
   return XGetWindowAttributes(FDisplay, FWindow, &attributes) && attributes.map_state == IsViewable;
 }
 
-bool TX11Window::ToRoot(int x, int y, int& rootX, int& rootY) {
+bool TX11Window::ToScreen(int x, int y, int& screenX, int& screenY) {
   Window child = 0;
-  return XTranslateCoordinates(FDisplay, FWindow, RootWindow(FDisplay, FScreen), x, y, &rootX,
-                               &rootY, &child) != 0;
+  return XTranslateCoordinates(FDisplay, FWindow, RootWindow(FDisplay, FScreen), x, y, &screenX,
+                               &screenY, &child) != 0;
+}
+
+const gui::TGlyphFont* TX11Window::FallbackFont() {
+  if (!FFallbackMade) {
+    FFallbackMade = true;
+    RasteriseFixedFont(FDisplay, FScreen, FFallback);
+  }
+  return FFallback.Valid() ? &FFallback.Font() : nullptr;
 }
 
 }  // namespace x11

@@ -1,6 +1,7 @@
-// The editor window's context menu and tooltip: override-redirect popups
-// drawn by the form's neutral views, opened and closed from Pump.
-#include "host/gui/Tooltip.h"
+// The editor window's context menu and tooltip on X11: override-redirect
+// popups; a menu holds the pointer and keyboard grabs while it is open, so
+// that a press anywhere else can close it and Escape reaches it.
+#include "host/x11/X11Popup.h"
 #include "host/x11/X11Window.h"
 // The X headers come after the form's: they define macros (AnyButton) that
 // clash with its names.
@@ -8,89 +9,59 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "host/x11/X11Font.h"
-#include "host/x11/X11Popup.h"
-
 namespace x11 {
 
-const gui::TGlyphFont* TX11Window::PopupFont() {
-  if (FFormFont) return FFormFont;
-  if (!FCoreFont) FCoreFont = std::make_unique<TX11CoreFont>(FDisplay, FScreen);
-  return FCoreFont->Valid() ? &FCoreFont->Font() : nullptr;
+namespace {
+
+constexpr long kMenuEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+class TX11Menu final : public TX11Popup {
+ public:
+  TX11Menu(Display* display, int screen, int x, int y, const gui::TBitmap& picture)
+      : TX11Popup(display, screen, x, y, picture, kMenuEvents | KeyPressMask), FDisplay(display) {
+    // All pointer events go to the menu, reported in its coordinates; the
+    // keyboard for Escape.
+    FPointerGrabbed = XGrabPointer(display, Id(), False, kMenuEvents, GrabModeAsync, GrabModeAsync,
+                                   None, None, CurrentTime) == GrabSuccess;
+    FKeyboardGrabbed =
+        XGrabKeyboard(display, Id(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  }
+  ~TX11Menu() override {
+    if (FPointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
+    if (FKeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
+  }
+
+ private:
+  Display* FDisplay;
+  bool FPointerGrabbed = false;
+  bool FKeyboardGrabbed = false;
+};
+
+gui::TMouseButton ButtonOf(unsigned int button) {
+  switch (button) {
+    case Button1: return gui::TMouseButton::mbLeft;
+    case Button2: return gui::TMouseButton::mbMiddle;
+    case Button3: return gui::TMouseButton::mbRight;
+    default: return gui::TMouseButton::mbNone;
+  }
 }
 
-void TX11Window::ApplyTooltip() {
-  if (!FTooltipRequest) return;
-  const gui::TTooltipState tooltip = *FTooltipRequest;
-  FTooltipRequest.reset();
-  FTooltip.reset();
-  if (!tooltip.Visible || FGone || FMenu.Popup) return;
-  const gui::TGlyphFont* font = PopupFont();
-  int x = 0, y = 0;
-  if (!font || !ToRoot(tooltip.X, tooltip.Y, x, y)) return;
-  const gui::TTooltipView view(tooltip.Text, *font);
-  FTooltip = std::make_unique<TX11Popup>(FDisplay, FScreen, x, y, view.Render(), 0);
-}
+}  // namespace
 
-void TX11Window::OpenMenu(const TMenuRequest& request) {
-  CloseMenu();
-  FTooltip.reset();
-  const gui::TGlyphFont* font = PopupFont();
-  int x = 0, y = 0;
-  if (!font || request.Menu->Count() == 0 || !ToRoot(request.X, request.Y, x, y)) return;
-  FMenu.Menu = request.Menu;
-  FMenu.View = std::make_unique<gui::TPopupMenuView>(*request.Menu, *font);
-  FMenu.Highlighted = -1;
-  FMenu.Popup = std::make_unique<TX11Popup>(
-      FDisplay, FScreen, x, y, FMenu.View->Render(-1),
-      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask);
-  // All pointer events go to the menu, reported in its coordinates, so a
-  // press anywhere else can close it; the keyboard for Escape.
-  const Window id = FMenu.Popup->Id();
-  FMenu.PointerGrabbed = XGrabPointer(FDisplay, id, False,
-                                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  FMenu.KeyboardGrabbed =
-      XGrabKeyboard(FDisplay, id, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-}
-
-void TX11Window::CloseMenu() {
-  if (!FMenu.Popup) return;
-  if (FMenu.PointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
-  if (FMenu.KeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
-  FMenu = TMenu{};
+std::unique_ptr<window::TPopup> TX11Window::MakePopup(window::TPopupKind kind, int x, int y,
+                                                      const gui::TBitmap& picture) {
+  if (kind == window::TPopupKind::pkMenu) return std::make_unique<TX11Menu>(FDisplay, FScreen, x, y, picture);
+  return std::make_unique<TX11Popup>(FDisplay, FScreen, x, y, picture, 0);
 }
 
 void TX11Window::MenuEvent(const XEvent& ev) {
-  const gui::TSize size = FMenu.View->Size();
-  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < size.width && y < size.height; };
   switch (ev.type) {
-    case Expose: FMenu.Popup->Redraw(); break;
-    case MotionNotify: {
-      const int item = FMenu.View->ItemAt(ev.xmotion.x, ev.xmotion.y);
-      if (item != FMenu.Highlighted) {
-        FMenu.Highlighted = item;
-        FMenu.Popup->Show(FMenu.View->Render(item));
-      }
+    case Expose: static_cast<const TX11Popup*>(MenuPopup())->Redraw(); break;
+    case MotionNotify: MenuMove(ev.xmotion.x, ev.xmotion.y); break;
+    case ButtonPress: MenuPress(ButtonOf(ev.xbutton.button), ev.xbutton.x, ev.xbutton.y); break;
+    case ButtonRelease:
+      if (ev.xbutton.button <= Button3) MenuRelease(ev.xbutton.x, ev.xbutton.y);
       break;
-    }
-    case ButtonPress:
-      if (!inside(ev.xbutton.x, ev.xbutton.y)) {
-        // The press that closes the menu goes no further, nor does its
-        // release, which the editor may receive once the grab is gone.
-        CloseMenu();
-        FSwallowed |= ButtonMask(ev.xbutton.button);
-      }
-      break;
-    case ButtonRelease: {
-      if (ev.xbutton.button > Button3) break;
-      const int item = FMenu.View->ItemAt(ev.xbutton.x, ev.xbutton.y);
-      if (item < 0) break;
-      gui::TPopupMenu* menu = FMenu.Menu;
-      CloseMenu();
-      menu->ClickItem(item);
-      break;
-    }
     case KeyPress: {
       XKeyEvent key = ev.xkey;
       if (XLookupKeysym(&key, 0) == XK_Escape) CloseMenu();

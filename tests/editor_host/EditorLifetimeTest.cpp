@@ -7,6 +7,8 @@
 // test host's sentinel counts escaped errors, see X11HostTest).
 #include <X11/Xatom.h>
 
+#include <atomic>
+
 #include "tests/editor_host/EditorHost.h"
 
 namespace editor_host_test {
@@ -117,6 +119,53 @@ TEST_F(EditorLifetimeTest, ClosingTwiceIsHarmlessAndNoEventOutlivesTheWindow) {
   // Opening after all that works as the first time.
   OpenAndSettle();
   EXPECT_EQ(EditorDifferences(kDefaults), 0);
+}
+
+// A host that closes the editor from inside the automation report of a
+// click: what the same pump still holds for the editor (a right click that
+// asks for the slider's menu, a click on the switch) goes nowhere, and no
+// menu window or grab is made for the closed editor.
+std::atomic<bool> gCloseOnReport{false};
+
+std::intptr_t CloseOnReport(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
+                            std::intptr_t Value, void* Ptr, float Opt) {
+  const std::intptr_t answer = plugin_test::TRecordingHost::Callback(Effect, Opcode, Index, Value, Ptr, Opt);
+  if (Opcode == vst2::audioMasterAutomate && gCloseOnReport.exchange(false))
+    Effect->dispatcher(Effect, vst2::effEditClose, 0, 0, nullptr, 0.0f);
+  return answer;
+}
+
+TEST_F(EditorLifetimeTest, EventsQueuedAfterTheHostClosedTheEditorInAPumpGoNowhere) {
+  pump.reset();
+  plugin = std::make_unique<plugin_test::TInstance>(&CloseOnReport);
+  ASSERT_NE(plugin->Effect(), nullptr);
+  plugin->Open();
+  pump = std::make_unique<TIdlePump>(*plugin);
+  OpenAndSettle();
+  XSelectInput(dpy, root, SubstructureNotifyMask);
+  QueueFootswitchClick();
+  MoveInEditor(kSliderLeft + 60, kSliderY);
+  Click(3);
+  MoveInEditor(kSwitchX, kSwitchY);
+  Click(1);
+  gCloseOnReport = true;
+  EXPECT_EQ(plugin->Dispatch(vst2::effEditIdle), 0);
+  XSelectInput(dpy, root, NoEventMask);
+  EXPECT_FALSE(gCloseOnReport.exchange(false)) << "the footswitch click did not reach the editor";
+  EXPECT_EQ(TakeAutomation(), (std::vector<TAutomation>{{kBypass, 1.0f}}));
+  EXPECT_TRUE(Children(parent).empty());
+  int popupsMade = 0;
+  while (XPending(dpy) > 0) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+    if (ev.type == CreateNotify && ev.xcreatewindow.override_redirect) ++popupsMade;
+  }
+  EXPECT_EQ(popupsMade, 0) << "a menu was opened for the closed editor";
+  EXPECT_EQ(XGrabPointer(dpy, parent, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                         CurrentTime),
+            GrabSuccess);
+  XUngrabPointer(dpy, CurrentTime);
+  EXPECT_EQ(CurrentHandler(), hostHandler);
 }
 
 TEST_F(EditorLifetimeTest, AHostsHandlerInstalledWhileTheEditorIsOpenStaysInPlace) {

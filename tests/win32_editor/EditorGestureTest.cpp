@@ -149,6 +149,46 @@ TEST_F(EditorGesture, MenuItemSetsTheInputLevelToZeroWithoutTakingTheFocus) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The keys the host's windows received, less the barrier key.
+std::vector<THostKey> HostKeysBut(UINT Barrier = VK_F9) {
+  std::vector<THostKey> keys;
+  for (const THostKey& key : WineEditorTest::TakeHostKeys())
+    if (!(key.Message == WM_KEYDOWN && key.Key == Barrier)) keys.push_back(key);
+  return keys;
+}
+
+TEST_F(EditorGesture, KeysTypedAfterAKnobClickReachTheHostsWindow) {
+  XdoTool(At(kToneX, kToneY) + " click 1");
+  TakeHostKeys();
+  XdoTool("key space");
+  EXPECT_EQ(HostKeysBut(), (std::vector<THostKey>{{WM_KEYDOWN, VK_SPACE}, {WM_CHAR, L' '}}));
+  // And after a drag of the slider.
+  XdoTool(At(kSliderLeft + 40, kSliderY) + " mousedown 1 " + At(kSliderLeft + 60, kSliderY) + " mouseup 1");
+  TakeHostKeys();
+  XdoTool("key space");
+  EXPECT_EQ(HostKeysBut(), (std::vector<THostKey>{{WM_KEYDOWN, VK_SPACE}, {WM_CHAR, L' '}}));
+}
+
+// Escape closes the menu whether the editor took the keyboard (a knob
+// clicked first) or the host kept it, and goes no further.
+TEST_F(EditorGesture, EscapeClosesTheMenuWhereverTheKeyboardIs) {
+  for (const bool knobFirst : {true, false}) {
+    SCOPED_TRACE(knobFirst ? "after a knob click" : "with the host's window focused");
+    if (knobFirst) {
+      XdoTool(At(kToneX, kToneY) + " click 1");
+    } else {
+      SetFocus(GetParent(Panel()));
+    }
+    XdoTool(At(150, kSliderY) + " click 3");
+    ASSERT_TRUE(PumpUntil([] { return Popups().size() == 1; }));
+    TakeHostKeys();
+    XdoTool("key Escape");
+    EXPECT_TRUE(PumpUntil([] { return Popups().empty(); }));
+    EXPECT_EQ(HostKeysBut(), std::vector<THostKey>{});
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(EditorGesture, FootswitchTogglesBypassOncePerClickAndOncePerDoubleClick) {
   XdoTool(At(kBypassX, kBypassY) + " click 1");
   EXPECT_EQ(Reports(), (std::vector<std::pair<int, float>>{{kBypass, 1.0f}}));

@@ -49,7 +49,10 @@ void Dispatch(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
+std::vector<THostKey> gHostKeys;  // key messages the host's windows received
+
 LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_CHAR) gHostKeys.push_back(THostKey{message, wParam});
   if (message == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(window, &r);
@@ -193,6 +196,12 @@ void WineEditorTest::TearDown() {
     panel = nullptr;
   }
   PumpFor(0);
+}
+
+std::vector<THostKey> WineEditorTest::TakeHostKeys() {
+  std::vector<THostKey> keys;
+  keys.swap(gHostKeys);
+  return keys;
 }
 
 HWND WineEditorTest::Panel(int Which) {

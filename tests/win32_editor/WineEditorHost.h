@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ inline constexpr int kBylineX = 185, kBylineY = 247;
 inline constexpr int kBareX = 20, kBareY = 150;
 inline constexpr int kEditorWidth = 222, kEditorHeight = 294;
 
+// A WM_KEYDOWN or WM_CHAR that reached the host's window procedure.
+struct THostKey {
+  UINT Message;
+  WPARAM Key;
+  bool operator==(const THostKey&) const = default;
+};
+inline void PrintTo(const THostKey& Key, std::ostream* Out) {
+  *Out << (Key.Message == WM_CHAR ? "WM_CHAR " : "WM_KEYDOWN ") << static_cast<unsigned long long>(Key.Key);
+}
+
 // One plug-in instance as the host holds it.
 class TInstance {
  public:
@@ -80,6 +91,8 @@ class WineEditorTest : public ::testing::Test {
  public:
   // xdotool's part for a point of the editor in panel Which.
   static std::string At(int X, int Y, int Which = 0);
+  // The key presses and characters the host's windows received since the last call.
+  static std::vector<THostKey> TakeHostKeys();
 
  protected:
   // The host's top-level window on the screen, and its two panels.

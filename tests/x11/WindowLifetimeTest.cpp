@@ -14,6 +14,8 @@
 #include "tests/x11/ProcessResources.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
+// After the test host's headers: the X headers define clashing macros.
+#include "host/x11/X11ErrorTrap.h"
 
 namespace x11::test {
 namespace {
@@ -68,6 +70,58 @@ INSTANTIATE_TEST_SUITE_P(Moments, ParentDestroyedTest,
                          ::testing::Values(When::BeforeAnyPump, When::AfterPumping, When::DuringADrag,
                                            When::WithTheMenuOpen),
                          WhenName);
+
+// Another party in the host's process (a toolkit's own error trap) installs
+// its handlers while the editor's trap is set, keeping the ones it found,
+// and puts those back after the editor's pump. The host's handlers must
+// still hear of the host's X errors and of the loss of its connection.
+int gHostLosses = 0;
+int PartyHandler(Display*, XErrorEvent*) { return 0; }
+int PartyIOHandler(Display*) { return 0; }
+int HostIOHandler(Display*) {
+  ++gHostLosses;
+  return 0;
+}
+
+TEST_F(WindowLifetimeTest, HandlersPutBackByAnotherPartyLeaveTheHostsErrorsWithTheHost) {
+  gHostLosses = 0;
+  const XIOErrorHandler hostIO = XSetIOErrorHandler(&HostIOHandler);
+  TTestForm f;
+  auto w = std::make_unique<TX11Window>(f.form, parent);
+  XErrorHandler keptError = nullptr;
+  XIOErrorHandler keptIO = nullptr;
+  f.form.OnTimer = [&](gui::TForm&) {  // runs inside the pump's trap
+    if (keptIO != nullptr) return;
+    keptError = XSetErrorHandler(&PartyHandler);
+    keptIO = XSetIOErrorHandler(&PartyIOHandler);
+  };
+  w->Pump();
+  f.form.OnTimer = nullptr;
+  ASSERT_NE(keptIO, nullptr) << "the pump did not tick the form";
+  XSetErrorHandler(keptError);
+  XSetIOErrorHandler(keptIO);
+
+  XMapWindow(dpy, 0x7ffffff0);  // an error on the host's own connection
+  XSync(dpy, False);
+  EXPECT_EQ(TakeEscapedErrors(), 1) << "the host's X error was swallowed";
+  const XIOErrorHandler current = XSetIOErrorHandler(&HostIOHandler);
+  XSetIOErrorHandler(current);
+  current(dpy);  // as Xlib calls it when the host's connection breaks
+  EXPECT_EQ(gHostLosses, 1) << "the loss of the host's connection was swallowed";
+
+  // The editor's own errors still stay with it, and closing is quiet.
+  f.dial->SetValue(5.0f);
+  Settle(*w);
+  XDestroyWindow(dpy, parent);
+  XSync(dpy, False);
+  Settle(*w);
+  w.reset();
+  EXPECT_EQ(TakeEscapedErrors(), 0);
+  if (current != &HostIOHandler) {
+    EXPECT_TRUE(TX11ErrorTrap::LibraryPinned());
+  }
+  XSetIOErrorHandler(hostIO);
+}
 
 TEST_F(WindowLifetimeTest, ABadParentIsRefusedWithoutAnXErrorEscaping) {
   TTestForm f;

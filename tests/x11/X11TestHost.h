@@ -168,6 +168,13 @@ class X11HostTest : public ::testing::Test {
     return n;
   }
 
+  // X errors that reached the host's handler since the last call.
+  static int TakeEscapedErrors() {
+    const int n = gEscaped;
+    gEscaped = 0;
+    return n;
+  }
+
   Display* dpy = nullptr;
   Window root = 0;
   Window parent = 0;
