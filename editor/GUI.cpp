@@ -92,7 +92,8 @@ void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
 }
 
 bool TWndGUI::Closed() const noexcept {
-  return FOwner.EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
+  // Without a module (the LV2 UI) the form lives until its UI is cleaned up.
+  return FOwner != nullptr && FOwner->EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
 }
 
 void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
