@@ -45,12 +45,17 @@ TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
 }
 
 // The window goes before the controls it shows.
-TWndGUI::~TWndGUI() { FWindow.reset(); }
+TWndGUI::~TWndGUI() {
+  FShownWindow.store(nullptr);
+  FWindow.reset();
+}
 
 void TWndGUI::OpenInParent(void* ParentWindow) {
+  FShownWindow.store(nullptr);
   FWindow.reset();
   if (FServices.CreateWindow) FWindow = FServices.CreateWindow(*this, ParentWindow);
   if (FWindow) FWindow->SetDeliveryScope(this);
+  FShownWindow.store(FWindow.get());
   // Shown: the controls take the module's parameters, then the whole
   // window is presented again.
   FormShow();
@@ -62,6 +67,15 @@ void TWndGUI::Idle() {
   if (!OnEditorThread()) return;
   ApplyPendingUpdates();
   if (FWindow) FWindow->Pump();
+}
+
+void TWndGUI::HideFromAnyThread() noexcept {
+  if (window::TPlatformWindow* shown = FShownWindow.load()) shown->HideFromAnyThread();
+}
+
+bool TWndGUI::FreeableOnAnyThread() const noexcept {
+  const window::TPlatformWindow* shown = FShownWindow.load();
+  return shown == nullptr || shown->DestroyableOnAnyThread();
 }
 
 void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {

@@ -112,6 +112,11 @@ TWin32Window::~TWin32Window() {
   }
 }
 
+void TWin32Window::HideFromAnyThread() noexcept {
+  // Posted to the window's thread: no wait for it, which may be waiting for us.
+  if (!FGone && FWindow) ShowWindowAsync(FWindow, SW_HIDE);
+}
+
 void TWin32Window::Pump() {
   if (FGone || FDepth > 0) return;
   TDepth depth(FDepth);

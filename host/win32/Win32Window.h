@@ -40,6 +40,9 @@ class TWin32Window final : public window::TPlatformWindow,
   TWin32Window& operator=(const TWin32Window&) = delete;
 
   void Pump() override;
+  // Another thread may not destroy the window, only hide it (posted).
+  void HideFromAnyThread() noexcept override;
+  bool DestroyableOnAnyThread() const noexcept override { return false; }
 
   HWND Handle() const { return FWindow; }
   HWND MenuWindow() const { return FMenu.Popup ? FMenu.Popup->Handle() : nullptr; }

@@ -38,6 +38,12 @@ class TPlatformWindow {
   // The scope of deliveries made outside Pump (none by default). A window
   // that delivers events only inside Pump may leave it unused.
   void SetDeliveryScope(TDeliveryScope* Scope) noexcept { FDeliveryScope = Scope; }
+  // Takes the window out of sight. The one call allowed on any thread, even
+  // while the window's own thread is using it.
+  virtual void HideFromAnyThread() noexcept {}
+  // Whether another thread may destroy the window while its own thread is
+  // not using it (false where a window belongs to the thread that made it).
+  virtual bool DestroyableOnAnyThread() const noexcept { return true; }
 
  protected:
   TDeliveryScope* FDeliveryScope = nullptr;

@@ -91,6 +91,18 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
   FForm.OnTooltip = [this](const gui::TTooltipState& tooltip) { FTooltipRequest = tooltip; };
 }
 
+void TX11Window::HideFromAnyThread() noexcept {
+  // The name is set when the Display opens and never changes.
+  Display* display = XOpenDisplay(DisplayString(FDisplay));
+  if (!display) return;
+  TX11ErrorTrap::SurviveConnectionLoss(display);
+  {
+    TX11ErrorTrap trap(display);
+    XUnmapWindow(display, FWindow);
+  }
+  XCloseDisplay(display);
+}
+
 TX11Window::~TX11Window() {
   FForm.OnPopupMenu = std::move(FFormPopupMenu);
   FForm.OnTooltip = std::move(FFormTooltip);
