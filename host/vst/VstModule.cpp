@@ -238,8 +238,16 @@ void TVSTModule::BeginOwnedCall() noexcept {
 bool TVSTModule::EndCall() noexcept {
   if (FSlot == nullptr) return true;
   TModuleSlot& slot = *FSlot;
+  // Almost always one atomic step: the claim is given back, and the module
+  // was not closed by the host or other calls are still under way.
+  const std::uint64_t before = slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
+  if ((before & claim::kClosing) == 0 || (before & claim::kCalls) != claim::kCall) return true;
+  // The last call out of a closed module: the claim is taken back to finish
+  // it, unless another call came in meanwhile (that one finishes it).
+  std::uint64_t word = before - claim::kCall;
+  if (!slot.Claims.compare_exchange_strong(word, before, std::memory_order_acq_rel)) return true;
+  word = before;
   bool closed = true;
-  std::uint64_t word = slot.Claims.load(std::memory_order_acquire);
   for (;;) {
     const bool last = (word & claim::kCalls) == claim::kCall;
     if (last && (word & claim::kClosing) && !(word & claim::kCloseTaken)) {

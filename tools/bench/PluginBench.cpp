@@ -161,7 +161,7 @@ std::pair<double, double> PluginNsPerFrame(const render::PluginHost& Plugin, con
 template <typename T>
 std::pair<double, double> BlockSizeNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, int Frames) {
   TSignal<T> signal(Options.Frames, 2);
-  std::vector<T> out0(static_cast<std::size_t>(Options.Frames)), out1(out0.size());
+  std::vector<T> out0(static_cast<std::size_t>(std::max(Frames, Options.Frames))), out1(out0.size());
   const int total = Options.Frames * kLiveBlocks;
   auto run = [&](int Block) {
     for (int at = 0; at + Block <= total; at += Block) {
