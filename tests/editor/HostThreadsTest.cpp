@@ -242,24 +242,44 @@ TEST_P(OpenHereCloseThere, TheWindowIsHiddenThenGoesOnItsThread) {
 TEST_P(OpenHereCloseThere, ClosingTheInstanceElsewhereLeavesNoWindow) {
   const bool threadBound = GetParam();
   gThreadBound = threadBound;
-  std::shared_ptr<TWindowLog> window;
-  TLoggedWindow* native = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int step = 0;
+  const auto waitFor = [&](int Step) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, 20s, [&] { return step >= Step; });
+  };
+  const auto advance = [&](int Step) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      step = Step;
+    }
+    changed.notify_all();
+  };
   std::thread editorThread([&] {
     Dispatch(Effect, vst2::effEditOpen, 0, 0, &Parent);
-    window = LastWindow();
-    native = gWindowObjects.back();
+    TLoggedWindow* native = gWindowObjects.back();
+    advance(1);
+    if (!waitFor(2)) return;
+    if (threadBound) native->Deliver([] {});  // its own timer's next tick
+    advance(3);
   });
-  editorThread.join();
+  ASSERT_TRUE(waitFor(1));
+  const std::shared_ptr<TWindowLog> window = LastWindow();
   ASSERT_NE(window, nullptr);
   CloseInstance();
-  EXPECT_TRUE(window->Hidden.load() || !window->Alive.load());
   if (threadBound) {
+    EXPECT_TRUE(window->Hidden.load());
     EXPECT_TRUE(window->Alive.load());
     EXPECT_EQ(gDestroyed.load(), 0) << "the editor still uses it";
-    std::thread timer([native] { native->Deliver([] {}); });
-    timer.join();
   }
+  advance(2);
+  ASSERT_TRUE(waitFor(3));
+  editorThread.join();
   EXPECT_FALSE(window->Alive.load());
+  if (threadBound) {
+    EXPECT_EQ(window->DestroyedOn, window->Made);
+  }
   EXPECT_EQ(gDestroyed.load(), 1);
   EXPECT_EQ(gDestroyedWithOthersInside.load(), 0);
 }
