@@ -22,28 +22,29 @@ class TFrameSlot {
   ~TFrameSlot() {
     if (FIndex != TLS_OUT_OF_INDEXES) TlsFree(FIndex);
   }
-  TVstCallFrame* Get() const noexcept {
-    return FIndex == TLS_OUT_OF_INDEXES ? nullptr : static_cast<TVstCallFrame*>(TlsGetValue(FIndex));
-  }
-  void Set(TVstCallFrame* Frame) const noexcept {
-    if (FIndex != TLS_OUT_OF_INDEXES) TlsSetValue(FIndex, Frame);
-  }
+  bool Available() const noexcept { return FIndex != TLS_OUT_OF_INDEXES; }
+  TVstCallFrame* Get() const noexcept { return static_cast<TVstCallFrame*>(TlsGetValue(FIndex)); }
+  void Set(TVstCallFrame* Frame) const noexcept { TlsSetValue(FIndex, Frame); }
 
  private:
   DWORD FIndex;
 };
 const TFrameSlot gFrames;
+bool FramesAvailable() noexcept { return gFrames.Available(); }
 TVstCallFrame* TopFrame() noexcept { return gFrames.Get(); }
 void SetTopFrame(TVstCallFrame* Frame) noexcept { gFrames.Set(Frame); }
 #else
 // Initial-exec: a fixed offset from the thread pointer, never allocated
 // lazily on a thread's first call.
 __attribute__((tls_model("initial-exec"))) thread_local TVstCallFrame* tTop = nullptr;
+bool FramesAvailable() noexcept { return true; }
 TVstCallFrame* TopFrame() noexcept { return tTop; }
 void SetTopFrame(TVstCallFrame* Frame) noexcept { tTop = Frame; }
 #endif
 
 }  // namespace
+
+bool TVstCallFrame::Available() noexcept { return FramesAvailable(); }
 
 std::uintptr_t CurrentThreadToken() noexcept {
 #ifdef _WIN32

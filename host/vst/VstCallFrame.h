@@ -50,6 +50,9 @@ class TVstCallFrame {
   // when that close failed.
   bool Leave() noexcept;
 
+  // False when the library could not get the thread-local slot its frames
+  // need (Windows): it then makes no module, rather than track calls wrongly.
+  static bool Available() noexcept;
   // How many frames of the calling thread are inside Module.
   static int Depth(const TVSTModule& Module) noexcept;
 

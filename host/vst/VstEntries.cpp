@@ -109,7 +109,7 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
   const TEntryFpGuard fp;  // the filters are designed during creation
   TVSTModule* module = nullptr;
   try {
-    if (Factory == nullptr) return nullptr;
+    if (Factory == nullptr || !TVstCallFrame::Available()) return nullptr;
     module = Factory();
     if (module == nullptr) return nullptr;
     module->Create();
