@@ -78,6 +78,10 @@ bool TWndGUI::FreeableOnAnyThread() const noexcept {
   return shown == nullptr || shown->DestroyableOnAnyThread();
 }
 
+void TWndGUI::OrphanAtUnload() noexcept {
+  if (window::TPlatformWindow* shown = FShownWindow.load()) shown->OrphanAtUnload();
+}
+
 void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
   const vsthost::TVstCallFrame frame(FOwner);
   Run(Context);

@@ -86,6 +86,7 @@ class TWndGUI : public gui::TForm,
   // Hides the window (any thread); whether the form may go on another thread.
   void HideFromAnyThread() noexcept override;
   bool FreeableOnAnyThread() const noexcept override;
+  void OrphanAtUnload() noexcept override;
 
   // --- IProcessEditor (any thread) ---------------------------------------
   void UpdateInput() override;

@@ -23,6 +23,9 @@ class TCustomEditorForm {
   // Whether another thread may destroy the form while its own thread is
   // nowhere inside it (false where a window belongs to its thread).
   virtual bool FreeableOnAnyThread() const noexcept { return true; }
+  // The library is being unloaded with the form still open: its window
+  // must become inert without being destroyed (any thread).
+  virtual void OrphanAtUnload() noexcept {}
 };
 
 // Creates an editor form owned by the given module; null when none is made.

@@ -144,6 +144,13 @@ void TVSTModule::RequestClose() noexcept {
   FEffect.user = nullptr;
 }
 
+void TVSTModule::OrphanAtUnload() noexcept {
+  if (TEditorRecord* open = FEditor.load(std::memory_order_acquire)) open->Form->OrphanAtUnload();
+  // Closed editors stay on the list; it is only read here.
+  for (TEditorRecord* closed = FRetired.load(std::memory_order_acquire); closed != nullptr; closed = closed->Next)
+    closed->Form->OrphanAtUnload();
+}
+
 void TVSTModule::Register() { FSlot = &TModuleRegistry::Instance().Add(this); }
 
 void TVSTModule::DestroyEditor() noexcept {

@@ -130,6 +130,10 @@ class TVSTModule {
   // Takes the module's slot in the registry of live modules, where its calls
   // are counted from now on (CreateVstEffect).
   void Register();
+  // The library is being unloaded and the host never closed the module: its
+  // editors' windows become inert; nothing is freed (a host thread may
+  // still be inside the module).
+  void OrphanAtUnload() noexcept;
 
  protected:
   // --- fixed settings, applied by the concrete module's constructor ------

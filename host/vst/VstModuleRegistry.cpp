@@ -18,15 +18,20 @@ TModuleRegistry& TModuleRegistry::Instance() {
 
 // At unload. A module the host never closed is left as it is: a host thread
 // may still be inside it, and on Windows this runs under the loader lock,
-// where no window may be destroyed. The chained blocks go only when no
-// module is left in any slot.
+// where no window may be destroyed. Its editors' windows are only made
+// inert, as their code goes with the library. The chained blocks go only
+// when no module is left in any slot.
 TModuleRegistry::~TModuleRegistry() {
+  bool modulesLeft = false;
   for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
     for (const TModuleSlot& slot : block->Slots) {
       const std::uintptr_t entry = slot.Module.load();
-      if (entry != 0 && entry != kTombstone) return;
+      if (entry == 0 || entry == kTombstone) continue;
+      modulesLeft = true;
+      reinterpret_cast<TVSTModule*>(entry & ~kClosingBit)->OrphanAtUnload();
     }
   }
+  if (modulesLeft) return;
   for (TBlock* block = FFirst.Next.load(); block != nullptr;) {
     TBlock* next = block->Next.load();
     delete block;

@@ -117,6 +117,14 @@ void TWin32Window::HideFromAnyThread() noexcept {
   if (!FGone && FWindow) ShowWindowAsync(FWindow, SW_HIDE);
 }
 
+void TWin32Window::OrphanAtUnload() noexcept {
+  for (HWND window : {FWindow, MenuWindow(), TooltipWindow()}) {
+    if (!window) continue;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    ShowWindowAsync(window, SW_HIDE);
+  }
+}
+
 void TWin32Window::Pump() {
   if (FGone || FDepth > 0) return;
   TDepth depth(FDepth);

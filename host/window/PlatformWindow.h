@@ -44,6 +44,11 @@ class TPlatformWindow {
   // Whether another thread may destroy the window while its own thread is
   // not using it (false where a window belongs to the thread that made it).
   virtual bool DestroyableOnAnyThread() const noexcept { return true; }
+  // The library is being unloaded while the window lives (the host never
+  // closed its editor): makes the window inert and hidden without
+  // destroying it or waiting for its thread, so no message reaches code
+  // that goes with the library. Any thread.
+  virtual void OrphanAtUnload() noexcept {}
 
  protected:
   TDeliveryScope* FDeliveryScope = nullptr;
