@@ -66,7 +66,6 @@ struct TWindowLog {
   std::thread::id DestroyedOn;
   std::atomic<bool> Alive{true};
   std::atomic<bool> Hidden{false};
-  std::atomic<bool> PumpedWhileHidden{false};
 };
 
 // A window that records where it lives and dies. ThreadBound stands for a
