@@ -54,6 +54,7 @@ TWndGUI::TWndGUI(vsthost::TVSTModule* Owner, IParameterAccess* Access, TWndGUISe
 
 // The window goes before the controls it shows; a drag under way ends.
 TWndGUI::~TWndGUI() {
+  FShownWindow.store(nullptr);
   FWindow.reset();
   try {
     for (int index = 0; index < 5; ++index) {
@@ -64,9 +65,11 @@ TWndGUI::~TWndGUI() {
 }
 
 void TWndGUI::OpenInParent(void* ParentWindow) {
+  FShownWindow.store(nullptr);
   FWindow.reset();
   if (FServices.CreateWindow) FWindow = FServices.CreateWindow(*this, ParentWindow);
   if (FWindow) FWindow->SetDeliveryScope(this);
+  FShownWindow.store(FWindow.get());
   // Shown: the controls take the module's parameters, then the whole
   // window is presented again.
   FormShow();
@@ -79,6 +82,19 @@ void TWndGUI::Idle() {
   ApplyPendingUpdates();
   if (FWindow) FWindow->Pump();
   EndFinishedGestures();
+}
+
+void TWndGUI::HideFromAnyThread() noexcept {
+  if (window::TPlatformWindow* shown = FShownWindow.load()) shown->HideFromAnyThread();
+}
+
+bool TWndGUI::FreeableOnAnyThread() const noexcept {
+  const window::TPlatformWindow* shown = FShownWindow.load();
+  return shown == nullptr || shown->DestroyableOnAnyThread();
+}
+
+void TWndGUI::OrphanAtUnload() noexcept {
+  if (window::TPlatformWindow* shown = FShownWindow.load()) shown->OrphanAtUnload();
 }
 
 void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {

@@ -88,6 +88,10 @@ class TWndGUI : public gui::TForm,
   // Applies the Update calls made on other threads, then pumps the window.
   // Does nothing on any thread but the editor thread.
   void Idle() override;
+  // Hides the window (any thread); whether the form may go on another thread.
+  void HideFromAnyThread() noexcept override;
+  bool FreeableOnAnyThread() const noexcept override;
+  void OrphanAtUnload() noexcept override;
 
   // --- IProcessEditor (any thread) ---------------------------------------
   void UpdateInput() override;
@@ -176,6 +180,8 @@ class TWndGUI : public gui::TForm,
   std::array<std::optional<float>, 5> FSeen{};
   TLayout FLayout;
   std::unique_ptr<window::TPlatformWindow> FWindow;
+  // The window once it is made and shown, for a close on another thread.
+  std::atomic<window::TPlatformWindow*> FShownWindow{nullptr};
 
  public:
   // The form's components and controls, by name.

@@ -46,6 +46,10 @@ struct TChainFilters {
   dsp::TBiquadCoefficients Tone[2];
   dsp::TBiquadState HighPassState[2];
   dsp::TBiquadState ToneState[2];
+  // The publication each set was last read from (none yet: all ones), so an
+  // unchanged filter costs one load per block.
+  std::uint64_t HighPassSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+  std::uint64_t ToneSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
 };
 
 // The gains are read afresh for every sample (a change from another thread

@@ -48,7 +48,8 @@ void ReleaseThreadLibrary() noexcept {
 // would outlive every unload of the library. Hosts that scan plug-ins load
 // and unload them many times, so give it back when the library goes. This
 // object is made when the library loads, before any module exists, so it
-// is destroyed last: after the modules a host never closed.
+// is destroyed last. (Modules a host never closed are left alone at unload:
+// a host thread may still be inside one.)
 namespace __gnu_cxx {
 void __freeres() noexcept;
 }

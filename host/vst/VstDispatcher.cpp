@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/vst/HostText.h"
+#include "host/vst/VstCallFrame.h"
 #include "host/vst/VstError.h"
 #include "host/vst/VstModule.h"
 
@@ -53,8 +54,11 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
     case effEditIdle:
       // Not from inside one of our own callbacks: the editor that caused it
       // may be in the middle of handling an event of its own.
-      if (HostCallDepth() > 1) return 0;
-      if (TCustomEditorForm* form = EditorForm()) form->Idle();
+      if (TVstCallFrame::Depth(*this) > 1) return 0;
+      // Only the editor's own thread touches it (another may free it).
+      if (const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+          editor != nullptr && editor->Thread == CurrentThreadToken())
+        editor->Form->Idle();
       return 0;
     case effIdentify: return 0x4E764566;  // 'NvEf'
     case effGetChunk: return GetChunk(Index, Ptr);
@@ -178,10 +182,11 @@ std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
   FEditorRect = ERect{0, 0, 32, 64};
   ERect* rect = &FEditorRect;
   std::memcpy(Ptr, &rect, sizeof rect);  // the host's slot may be unaligned
-  const TCustomEditorForm* form = EditorForm();
-  if (form == nullptr) return 0;
-  FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, form->ClientHeight()));
-  FEditorRect.right = static_cast<std::int16_t>(std::max(64, form->ClientWidth()));
+  // The size noted at opening: the form itself may be going on its thread.
+  const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+  if (editor == nullptr) return 0;
+  FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, editor->Height));
+  FEditorRect.right = static_cast<std::int16_t>(std::max(64, editor->Width));
   return 1;
 }
 
@@ -193,7 +198,20 @@ std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
   if (FEditorFormClass == nullptr) return 0;
   TCustomEditorForm* form = FEditorFormClass(*this);
   if (form == nullptr) return 0;
-  FEditorForm.store(form, std::memory_order_release);
+  TEditorRecord* editor;
+  try {
+    editor = new TEditorRecord{form, CurrentThreadToken(), form->ClientWidth(), form->ClientHeight()};
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  // The editor holds the module until its thread has torn it down.
+  if (FSlot != nullptr) FSlot->Claims.fetch_add(claim::kEditor, std::memory_order_acq_rel);
+  if (TEditorRecord* racing = FEditor.exchange(editor, std::memory_order_acq_rel)) {
+    // another thread opened one at the same time: that one is closed
+    if (racing->Thread != CurrentThreadToken()) racing->Form->HideFromAnyThread();
+    Retire(racing);
+  }
   try {
     form->OpenInParent(ParentWindow);
   } catch (...) {

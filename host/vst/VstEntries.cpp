@@ -1,7 +1,7 @@
 #include "host/vst/VstEntries.h"
 
 #include "host/vst/DenormalGuard.h"
-#include "host/vst/RoundingGuard.h"
+#include "host/vst/EntryFpGuard.h"
 #include "host/vst/VstCallFrame.h"
 #include "host/vst/VstModule.h"
 #include "host/vst/VstModuleRegistry.h"
@@ -11,10 +11,10 @@ namespace {
 
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
                          std::intptr_t Value, void* Ptr, float Opt) {
-  TVSTModule* module = TVSTModule::FromEffect(Effect);
+  const TEntryFpGuard fp;
+  TVstCallFrame frame(Effect);
+  TVSTModule* module = frame.Module();
   if (module == nullptr) return 0;
-  const TRoundingGuard rounding;
-  TVstCallFrame frame(*module);
   if (Opcode == vst2::effClose) {
     module->RequestClose();
     return frame.Leave() ? 1 : 0;
@@ -27,49 +27,53 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
 }
 
 void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
-  TVSTModule* module = TVSTModule::FromEffect(Effect);
-  if (module == nullptr) return;
-  const TRoundingGuard rounding;
+  const TEntryFpGuard fp;
   // The editor's refresh may make a callback, inside which the host may call again.
-  const TVstCallFrame frame(*module);
-  try {
-    module->HostSetParameter(Index, Value);
-  } catch (...) {
+  const TVstCallFrame frame(Effect);
+  if (TVSTModule* module = frame.Module()) {
+    try {
+      module->HostSetParameter(Index, Value);
+    } catch (...) {
+    }
   }
 }
 
 float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
-  try {
-    if (TVSTModule* module = TVSTModule::FromEffect(Effect)) {
-      const TRoundingGuard rounding;
+  const TEntryFpGuard fp;
+  const TVstAudioCall call(Effect);
+  if (TVSTModule* module = call.Module()) {
+    try {
       return module->HostGetParameter(Index);
+    } catch (...) {
     }
-  } catch (...) {
   }
   return 0.0f;
 }
 
 void ProcessReplacing(vst2::AEffect* Effect, float** Inputs, float** Outputs, std::int32_t Frames) {
-  TVSTModule* module = TVSTModule::FromEffect(Effect);
-  if (module == nullptr) return;
-  const TDenormalGuard guard;
-  module->ProcessReplacing32(Inputs, Outputs, Frames);
+  const TVstAudioCall call(Effect);
+  if (TVSTModule* module = call.Module()) {
+    const TDenormalGuard guard;
+    module->ProcessReplacing32(Inputs, Outputs, Frames);
+  }
 }
 
 void ProcessDoubleReplacing(vst2::AEffect* Effect, double** Inputs, double** Outputs,
                             std::int32_t Frames) {
-  TVSTModule* module = TVSTModule::FromEffect(Effect);
-  if (module == nullptr) return;
-  const TDenormalGuard guard;
-  module->ProcessReplacing64(Inputs, Outputs, Frames);
+  const TVstAudioCall call(Effect);
+  if (TVSTModule* module = call.Module()) {
+    const TDenormalGuard guard;
+    module->ProcessReplacing64(Inputs, Outputs, Frames);
+  }
 }
 
 void ProcessAccumulating(vst2::AEffect* Effect, float** Inputs, float** Outputs,
                          std::int32_t Frames) {
-  TVSTModule* module = TVSTModule::FromEffect(Effect);
-  if (module == nullptr) return;
-  const TDenormalGuard guard;
-  module->ProcessAccumulating(Inputs, Outputs, Frames);
+  const TVstAudioCall call(Effect);
+  if (TVSTModule* module = call.Module()) {
+    const TDenormalGuard guard;
+    module->ProcessAccumulating(Inputs, Outputs, Frames);
+  }
 }
 
 std::intptr_t ClosedDispatcher(vst2::AEffect*, std::int32_t, std::int32_t, std::intptr_t, void*,
@@ -102,16 +106,16 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept {
 }
 
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept {
-  const TRoundingGuard rounding;  // the filters are designed during creation
+  const TEntryFpGuard fp;  // the filters are designed during creation
   TVSTModule* module = nullptr;
   try {
-    if (Factory == nullptr) return nullptr;
+    if (Factory == nullptr || !TVstCallFrame::Available()) return nullptr;
     module = Factory();
     if (module == nullptr) return nullptr;
     module->Create();
     // Found from its record before the host first hears of it: the host may
     // call the record from inside the version query already.
-    TModuleRegistry::Instance().Add(module);
+    module->Register();
   } catch (...) {
     delete module;
     return nullptr;
@@ -123,20 +127,17 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
   } catch (...) {
     connected = false;
   }
-  if (module->CloseRequested()) {
-    // The host closed the record from inside a callback: it does not get
-    // it, and the module is closed and destroyed as the frame ends.
+  // The host closed the record from inside a callback, or the connection
+  // failed: the host does not get it, and the module is closed and
+  // destroyed as the last call into it ends.
+  if (module->CloseRequested() || !connected) {
+    module->RequestClose();
     frame.Leave();
     return nullptr;
   }
-  if (!connected) {
-    TModuleRegistry::Instance().Remove(module);
-    frame.Leave();
-    delete module;
-    return nullptr;
-  }
+  vst2::AEffect* effect = module->Effect();
   frame.Leave();
-  return module->Effect();
+  return effect;
 }
 
 }  // namespace vsthost

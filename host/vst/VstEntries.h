@@ -21,8 +21,8 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept;
 // runs its creation handler, connects the host and returns the record, or
 // null when any step failed (a null callback, a host that answers 0 to the
 // version query, or one that closed the record from inside that query or
-// the product query). Modules the host never closes are destroyed when the
-// library is unloaded.
+// the product query). Modules the host never closes are left alone when
+// the library is unloaded (a host thread may still be inside one).
 using TModuleFactory = TVSTModule* (*)();
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept;
 

@@ -6,6 +6,8 @@
 #include <exception>
 #include <thread>
 
+#include "host/vst/VstCallFrame.h"
+
 #include "host/vst/VstEntries.h"
 #include "host/vst/VstError.h"
 #include "host/vst/VstModuleRegistry.h"
@@ -99,108 +101,188 @@ void TVSTModule::ConnectHost(vst2::HostCallback AudioMaster) {
 }
 
 void TVSTModule::Close() {
+  std::exception_ptr failure;
   LockHandlers();
   try {
     if (FOnClose != nullptr) (this->*FOnClose)(*this);
   } catch (...) {
-    UnlockHandlers();
-    throw;
+    failure = std::current_exception();
   }
   UnlockHandlers();
   FOpen.store(false, std::memory_order_release);
   InstallClosedEntries(FEffect);
   FEffect.user = nullptr;
   // An editor still open goes now, after the module's own objects, while
-  // the module it belongs to is still whole.
-  DestroyEditor();
+  // the module it belongs to is still whole. Nobody else is inside the
+  // module (this is its last call): an editor of another thread is torn
+  // down here too, unless its window may only be destroyed by its own
+  // thread, which then does it at its window's next timer tick (the module
+  // stays until then).
+  ReleaseEditor();
+  const std::uintptr_t self = CurrentThreadToken();
+  for (;;) {
+    TEditorRecord* going = TakeRetired([self](const TEditorRecord& Editor) {
+      return Editor.Thread != self && !Editor.Form->FreeableOnAnyThread();
+    });
+    if (going == nullptr) break;
+    while (going != nullptr) {
+      TEditorRecord* next = going->Next;
+      FreeEditor(going);
+      going = next;
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TVSTModule::RequestClose() noexcept {
   if (FCloseRequested.exchange(true, std::memory_order_acq_rel)) return;
-  TModuleRegistry::Instance().Remove(this);
+  if (FSlot != nullptr) {
+    TModuleRegistry::Hide(*FSlot);
+    FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_acq_rel);
+  }
   InstallClosedEntries(FEffect);
   FEffect.user = nullptr;
 }
 
+void TVSTModule::OrphanAtUnload() noexcept {
+  if (TEditorRecord* open = FEditor.load(std::memory_order_acquire)) open->Form->OrphanAtUnload();
+  // Closed editors stay on the list; it is only read here.
+  for (TEditorRecord* closed = FRetired.load(std::memory_order_acquire); closed != nullptr; closed = closed->Next)
+    closed->Form->OrphanAtUnload();
+}
+
+void TVSTModule::Register() { FSlot = &TModuleRegistry::Instance().Add(this); }
+
 void TVSTModule::DestroyEditor() noexcept {
-  FreeEditor(FEditorForm.exchange(nullptr, std::memory_order_acq_rel));
-  FreeRetiredEditors();
+  if (TEditorRecord* open = FEditor.exchange(nullptr, std::memory_order_acq_rel)) FreeEditor(open);
+  for (TEditorRecord* going = TakeRetired([](const TEditorRecord&) { return false; }); going != nullptr;) {
+    TEditorRecord* next = going->Next;
+    FreeEditor(going);
+    going = next;
+  }
+}
+
+std::uint64_t TVSTModule::ThreadBit(std::uintptr_t Thread) noexcept {
+  return std::uint64_t{1} << ((Thread * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
 void TVSTModule::ReleaseEditor() noexcept {
-  TCustomEditorForm* form = FEditorForm.exchange(nullptr, std::memory_order_acq_rel);
-  if (form == nullptr) return;
-  if (HostCallDepth() > 0) {
-    // Its code may be further up this thread's stack (the host closed it
-    // from inside a callback the form caused): freed when the call ends.
-    try {
-      const std::lock_guard<std::mutex> lock(FRetiredLock);
-      FRetiredEditors.push_back(form);
-      return;
-    } catch (...) {
-      // no room to set it aside: better kept than freed under its own feet
-      return;
-    }
-  }
-  FreeEditor(form);
+  TEditorRecord* editor = FEditor.exchange(nullptr, std::memory_order_acq_rel);
+  if (editor == nullptr) return;
+  // Closed on another thread: out of sight now, torn down by its own.
+  if (editor->Thread != CurrentThreadToken()) editor->Form->HideFromAnyThread();
+  Retire(editor);
 }
 
-void TVSTModule::FreeEditor(TCustomEditorForm* Form) noexcept {
-  if (Form == nullptr) return;
+void TVSTModule::Retire(TEditorRecord* Editor) noexcept {
+  FRetiredThreads.fetch_or(ThreadBit(Editor->Thread), std::memory_order_acq_rel);
+  Editor->Next = FRetired.load(std::memory_order_relaxed);
+  while (!FRetired.compare_exchange_weak(Editor->Next, Editor, std::memory_order_acq_rel)) {
+  }
+}
+
+template <class F>
+TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
+  // The whole list is taken at once (no record is read while another thread
+  // may free it); what stays is put back and its threads marked again.
+  FRetiredThreads.store(0, std::memory_order_release);
+  TEditorRecord* list = FRetired.exchange(nullptr, std::memory_order_acq_rel);
+  TEditorRecord* taken = nullptr;
+  TEditorRecord* kept = nullptr;
+  TEditorRecord* keptLast = nullptr;
+  std::uint64_t keptThreads = 0;
+  while (list != nullptr) {
+    TEditorRecord* next = list->Next;
+    if (Keep(*list)) {
+      list->Next = kept;
+      if (kept == nullptr) keptLast = list;
+      kept = list;
+      keptThreads |= ThreadBit(list->Thread);
+    } else {
+      list->Next = taken;
+      taken = list;
+    }
+    list = next;
+  }
+  if (kept != nullptr) {
+    FRetiredThreads.fetch_or(keptThreads, std::memory_order_acq_rel);
+    keptLast->Next = FRetired.load(std::memory_order_relaxed);
+    while (!FRetired.compare_exchange_weak(keptLast->Next, kept, std::memory_order_acq_rel)) {
+    }
+  }
+  return taken;
+}
+
+void TVSTModule::TearDownOwnEditors() noexcept {
+  const std::uintptr_t self = CurrentThreadToken();
+  const std::uint64_t bit = ThreadBit(self);
+  // Freeing one may run pending changes, whose callbacks may close more.
+  while ((FRetiredThreads.load(std::memory_order_acquire) & bit) != 0) {
+    TEditorRecord* mine = TakeRetired([self](const TEditorRecord& Editor) { return Editor.Thread != self; });
+    if (mine == nullptr) return;
+    while (mine != nullptr) {
+      TEditorRecord* next = mine->Next;
+      FreeEditor(mine);
+      mine = next;
+    }
+  }
+}
+
+void TVSTModule::FreeEditor(TEditorRecord* Editor) noexcept {
   LockHandlers();  // a handler on another thread may still be refreshing it
   UnlockHandlers();
-  delete Form;
+  delete Editor->Form;
+  delete Editor;
+  if (FSlot != nullptr) FSlot->Claims.fetch_sub(claim::kEditor, std::memory_order_acq_rel);
 }
 
-void TVSTModule::FreeRetiredEditors() noexcept {
-  // Freeing one may run pending changes, whose callbacks may retire more.
+// --- calls under way ----------------------------------------------------------
+
+void TVSTModule::BeginOwnedCall() noexcept {
+  if (FSlot != nullptr) FSlot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
+}
+
+bool TVSTModule::EndCall() noexcept {
+  if (FSlot == nullptr) return true;
+  TModuleSlot& slot = *FSlot;
+  // Almost always one atomic step: the claim is given back, and the module
+  // was not closed by the host or other calls are still under way.
+  const std::uint64_t before = slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
+  if ((before & claim::kClosing) == 0 || (before & claim::kCalls) != claim::kCall) return true;
+  // The last call out of a closed module: the claim is taken back to finish
+  // it, unless another call came in meanwhile (that one finishes it).
+  std::uint64_t word = before - claim::kCall;
+  if (!slot.Claims.compare_exchange_strong(word, before, std::memory_order_acq_rel)) return true;
+  word = before;
+  bool closed = true;
   for (;;) {
-    std::vector<TCustomEditorForm*> retired;
-    {
-      const std::lock_guard<std::mutex> lock(FRetiredLock);
-      retired.swap(FRetiredEditors);
+    const bool last = (word & claim::kCalls) == claim::kCall;
+    if (last && (word & claim::kClosing) && !(word & claim::kCloseTaken)) {
+      // The last call out of a module the host closed closes it, still
+      // counted as inside; a call that comes in meanwhile (a delivery of a
+      // closed editor's window) finds the close taken.
+      if (!slot.Claims.compare_exchange_weak(word, word | claim::kCloseTaken, std::memory_order_acq_rel)) continue;
+      closed = CloseNow();
+      word = slot.Claims.load(std::memory_order_acquire);
+      continue;
     }
-    if (retired.empty()) return;
-    for (TCustomEditorForm* form : retired) FreeEditor(form);
+    if (last && (word & claim::kCloseTaken) && (word & claim::kEditors) == 0) {
+      if (!slot.Claims.compare_exchange_weak(word, claim::kDead, std::memory_order_acq_rel)) continue;
+      TModuleRegistry::Free(slot);
+      delete this;
+      return closed;
+    }
+    if (slot.Claims.compare_exchange_weak(word, word - claim::kCall, std::memory_order_acq_rel)) return closed;
   }
 }
 
-// --- host calls under way ----------------------------------------------------
-
-int TVSTModule::EnterHostCall(int& Depth) noexcept {
-  const std::thread::id self = std::this_thread::get_id();
-  for (int i = 0; i < kCallThreads; ++i) {
-    if (FCallThreads[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) == self) {
-      Depth = ++FCallDepths[static_cast<std::size_t>(i)];
-      return i;
-    }
+bool TVSTModule::CloseNow() noexcept {
+  try {
+    Close();
+    return true;
+  } catch (...) {
+    return false;
   }
-  for (int i = 0; i < kCallThreads; ++i) {
-    std::thread::id none;
-    if (FCallThreads[static_cast<std::size_t>(i)].compare_exchange_strong(none, self, std::memory_order_acquire)) {
-      FCallDepths[static_cast<std::size_t>(i)] = 1;
-      Depth = 1;
-      return i;
-    }
-  }
-  Depth = 1;  // more threads at once than tracked: this call counts as outermost
-  return -1;
-}
-
-int TVSTModule::LeaveHostCall(int Slot) noexcept {
-  if (Slot < 0) return 0;
-  const auto slot = static_cast<std::size_t>(Slot);
-  const int depth = --FCallDepths[slot];
-  if (depth == 0) FCallThreads[slot].store(std::thread::id{}, std::memory_order_release);
-  return depth;
-}
-
-int TVSTModule::HostCallDepth() const noexcept {
-  const std::thread::id self = std::this_thread::get_id();
-  for (std::size_t i = 0; i < FCallThreads.size(); ++i) {
-    if (FCallThreads[i].load(std::memory_order_relaxed) == self) return FCallDepths[i];
-  }
-  return 0;
 }
 
 std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,

@@ -26,14 +26,13 @@
 // every writer has returned, every handler has run with the last value
 // stored. Only threads that are not the audio thread (editor close, module
 // close) wait for the handlers to finish, to free what handlers use, and
-// never while they run a handler themselves: an editor or module closed by
-// the host from inside one of our callbacks is freed when that thread's
-// outermost host call ends (see TVstCallFrame).
+// never while they run a handler themselves: an editor closed by the host
+// is freed by the thread that created it once that thread's outermost call
+// ends, and a closed module by the last call into it (see TVstCallFrame).
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,6 +41,7 @@
 #include "host/vst/EditorForm.h"
 #include "host/vst/Vst2Interface.h"
 #include "host/vst/VstCanDo.h"
+#include "host/vst/VstModuleRegistry.h"
 #include "host/vst/VstParameterProperty.h"
 #include "host/vst/VstProgram.h"
 
@@ -87,13 +87,13 @@ class TVSTModule {
   void Close();
   // effClose as the host sees it at once: the record's entries do nothing,
   // User is null, the module is no longer found from its record and calls
-  // the host no more. The close itself follows when this thread's outermost
-  // host call into the module ends (TVstCallFrame).
+  // the host no more. The close itself follows when the last call into the
+  // module, on any thread, ends (TVstCallFrame).
   void RequestClose() noexcept;
   bool CloseRequested() const noexcept { return FCloseRequested.load(std::memory_order_acquire); }
   vst2::AEffect* Effect() noexcept { return &FEffect; }
   // Frees the editor form if one is open (its reference is cleared first),
-  // and any form closed earlier from inside a host call.
+  // and every form closed earlier: for a module that nobody calls any more.
   void DestroyEditor() noexcept;
   bool IsOpen() const noexcept { return FOpen.load(std::memory_order_acquire); }
   // The module a record belongs to: its User when that is a live module of
@@ -123,7 +123,17 @@ class TVSTModule {
 
   float SampleRate() const noexcept { return FSampleRate.load(std::memory_order_acquire); }
   std::int32_t BlockSize() const noexcept { return FBlockSize.load(std::memory_order_relaxed); }
-  TCustomEditorForm* EditorForm() const noexcept { return FEditorForm.load(std::memory_order_acquire); }
+  TCustomEditorForm* EditorForm() const noexcept {
+    const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+    return editor == nullptr ? nullptr : editor->Form;
+  }
+  // Takes the module's slot in the registry of live modules, where its calls
+  // are counted from now on (CreateVstEffect).
+  void Register();
+  // The library is being unloaded and the host never closed the module: its
+  // editors' windows become inert; nothing is freed (a host thread may
+  // still be inside the module).
+  void OrphanAtUnload() noexcept;
 
  protected:
   // --- fixed settings, applied by the concrete module's constructor ------
@@ -171,22 +181,38 @@ class TVSTModule {
 
  private:
   friend class TVstCallFrame;
+  friend class TVstAudioCall;
+  friend class TModuleRegistry;
   static constexpr std::uint32_t kSampleRatePending = 1u << 31;
-  // Threads that may be inside host calls into one module at the same time
-  // and still have their nesting tracked.
-  static constexpr int kCallThreads = 16;
 
-  // Host calls under way on the calling thread (TVstCallFrame). Enter gives
-  // the thread's slot (-1 when all are taken) and the new depth; Leave the
-  // depth that remains.
-  int EnterHostCall(int& Depth) noexcept;
-  int LeaveHostCall(int Slot) noexcept;
-  int HostCallDepth() const noexcept;
-  // Detaches the editor form: freed now, or set aside until the outermost
-  // host call of this thread ends when a host call is under way on it.
+  // An editor form with the thread that created it and its window, the
+  // only thread that may tear it down.
+  struct TEditorRecord {
+    TCustomEditorForm* Form;
+    std::uintptr_t Thread;
+    int Width, Height;
+    TEditorRecord* Next = nullptr;  // in the list of closed editors
+  };
+
+  // Calls under way (TVstCallFrame). A delivery of the editor's own window
+  // claims the module through its form; EndCall gives any claim back and,
+  // as the last one of a module the host closed, closes and destroys it.
+  void BeginOwnedCall() noexcept;
+  bool EndCall() noexcept;
+  // Tears down the closed editors the calling thread created (at the end of
+  // its outermost call).
+  void TearDownOwnEditors() noexcept;
+  // Detaches the open editor and sets it aside for its thread; hidden at
+  // once when another thread closes it.
   void ReleaseEditor() noexcept;
-  void FreeEditor(TCustomEditorForm* Form) noexcept;
-  void FreeRetiredEditors() noexcept;
+  void Retire(TEditorRecord* Editor) noexcept;
+  // Takes the closed editors for which Keep is false, puts the others back.
+  template <class F>
+  TEditorRecord* TakeRetired(F&& Keep) noexcept;
+  void FreeEditor(TEditorRecord* Editor) noexcept;
+  // OnClose and the editors at the module's close, by the last call out.
+  bool CloseNow() noexcept;
+  static std::uint64_t ThreadBit(std::uintptr_t Thread) noexcept;
 
   std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
                          float Opt) const noexcept;
@@ -217,7 +243,6 @@ class TVSTModule {
   std::atomic<std::int32_t> FBlockSize{1024};
   std::atomic<TProcessAudio32Event> FOnProcess32Replacing{nullptr};
   std::atomic<TProcessAudio64Event> FOnProcess64Replacing{nullptr};
-  std::atomic<TCustomEditorForm*> FEditorForm{nullptr};
   std::atomic<std::uint32_t> FPendingChanges{0};
   std::atomic_flag FHandlerBusy{};
 
@@ -227,12 +252,12 @@ class TVSTModule {
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
   std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
 
-  // Which threads are inside host calls, and how deep; a depth is touched
-  // only by the thread that holds its slot.
-  std::array<std::atomic<std::thread::id>, kCallThreads> FCallThreads{};
-  std::array<int, kCallThreads> FCallDepths{};
-  std::mutex FRetiredLock;
-  std::vector<TCustomEditorForm*> FRetiredEditors;  // closed inside a host call
+  TModuleSlot* FSlot = nullptr;  // where the module's claims are counted
+  std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
+  std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
+  // A bit per thread (hashed) that may have closed editors waiting for it:
+  // the lock-free look of every call's end reads this word and nothing more.
+  std::atomic<std::uint64_t> FRetiredThreads{0};
 };
 
 }  // namespace vsthost

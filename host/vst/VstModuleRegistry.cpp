@@ -1,14 +1,13 @@
 #include "host/vst/VstModuleRegistry.h"
 
-#include <vector>
-
 #include "host/vst/VstModule.h"
 
 namespace vsthost {
 namespace {
 
-// Marks a slot whose module was removed; no module lives at address 1.
-const void* const kTombstone = reinterpret_cast<const void*>(std::uintptr_t{1});
+// Marks a slot whose module was destroyed; no module lives at address 2.
+constexpr std::uintptr_t kTombstone = 2;
+constexpr std::uintptr_t kClosingBit = 1;
 
 }  // namespace
 
@@ -17,15 +16,22 @@ TModuleRegistry& TModuleRegistry::Instance() {
   return registry;
 }
 
+// At unload. A module the host never closed is left as it is: a host thread
+// may still be inside it, and on Windows this runs under the loader lock,
+// where no window may be destroyed. Its editors' windows are only made
+// inert, as their code goes with the library. The chained blocks go only
+// when no module is left in any slot.
 TModuleRegistry::~TModuleRegistry() {
-  std::vector<TVSTModule*> live;
-  for (TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
-    for (auto& slot : block->Slots) {
-      const void* entry = slot.load();
-      if (entry != nullptr && entry != kTombstone) live.push_back(static_cast<TVSTModule*>(const_cast<void*>(entry)));
+  bool modulesLeft = false;
+  for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
+    for (const TModuleSlot& slot : block->Slots) {
+      const std::uintptr_t entry = slot.Module.load();
+      if (entry == 0 || entry == kTombstone) continue;
+      modulesLeft = true;
+      reinterpret_cast<TVSTModule*>(entry & ~kClosingBit)->OrphanAtUnload();
     }
   }
-  for (TVSTModule* module : live) delete module;
+  if (modulesLeft) return;
   for (TBlock* block = FFirst.Next.load(); block != nullptr;) {
     TBlock* next = block->Next.load();
     delete block;
@@ -38,17 +44,21 @@ std::size_t TModuleRegistry::Home(const void* Module) noexcept {
   return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) % kSlots;
 }
 
-void TModuleRegistry::Add(TVSTModule* Module) {
+TModuleSlot& TModuleRegistry::Add(TVSTModule* Module) {
   const std::lock_guard<std::mutex> lock(FWriters);
   const std::size_t home = Home(Module);
   for (TBlock* block = &FFirst;;) {
     for (std::size_t i = 0; i < kSlots; ++i) {
-      auto& slot = block->Slots[(home + i) % kSlots];
-      const void* entry = slot.load(std::memory_order_relaxed);
-      if (entry == nullptr || entry == kTombstone) {
-        slot.store(Module, std::memory_order_release);
-        return;
-      }
+      TModuleSlot& slot = block->Slots[(home + i) % kSlots];
+      const std::uintptr_t entry = slot.Module.load(std::memory_order_relaxed);
+      if (entry != 0 && entry != kTombstone) continue;
+      // A reused slot still counts the claims of callers that met the
+      // destroyed module and are about to give them back: only a slot with
+      // none outstanding is taken.
+      std::uint64_t dead = entry == 0 ? 0 : claim::kDead;
+      if (!slot.Claims.compare_exchange_strong(dead, 0, std::memory_order_acq_rel)) continue;
+      slot.Module.store(reinterpret_cast<std::uintptr_t>(Module), std::memory_order_release);
+      return slot;
     }
     TBlock* next = block->Next.load(std::memory_order_relaxed);
     if (next == nullptr) {
@@ -59,35 +69,50 @@ void TModuleRegistry::Add(TVSTModule* Module) {
   }
 }
 
-void TModuleRegistry::Remove(const TVSTModule* Module) noexcept {
-  const std::lock_guard<std::mutex> lock(FWriters);
-  const std::size_t home = Home(Module);
-  for (TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_relaxed)) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-      auto& slot = block->Slots[(home + i) % kSlots];
-      const void* entry = slot.load(std::memory_order_relaxed);
-      if (entry == nullptr) return;
-      if (entry == Module) {
-        slot.store(kTombstone, std::memory_order_release);
-        return;
-      }
-    }
-  }
+void TModuleRegistry::Hide(TModuleSlot& Slot) noexcept {
+  Slot.Module.fetch_or(kClosingBit, std::memory_order_acq_rel);
 }
 
-bool TModuleRegistry::Contains(const void* Candidate) const noexcept {
-  if (Candidate == nullptr || Candidate == kTombstone) return false;
+void TModuleRegistry::Free(TModuleSlot& Slot) noexcept {
+  Slot.Module.store(kTombstone, std::memory_order_release);
+}
+
+TModuleSlot* TModuleRegistry::Find(const void* Candidate) const noexcept {
+  const auto wanted = reinterpret_cast<std::uintptr_t>(Candidate);
+  if (wanted == 0 || (wanted & 3) != 0) return nullptr;
   const std::size_t home = Home(Candidate);
   for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_acquire)) {
     for (std::size_t i = 0; i < kSlots; ++i) {
-      const void* entry = block->Slots[(home + i) % kSlots].load(std::memory_order_acquire);
-      if (entry == Candidate) return true;
+      const TModuleSlot& slot = block->Slots[(home + i) % kSlots];
+      const std::uintptr_t entry = slot.Module.load(std::memory_order_acquire);
+      if (entry == wanted) return const_cast<TModuleSlot*>(&slot);
       // A module is placed at the first free slot from its home on, and a
       // slot once taken never becomes empty again.
-      if (entry == nullptr) return false;
+      if (entry == 0) return nullptr;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool TModuleRegistry::Contains(const void* Candidate) const noexcept { return Find(Candidate) != nullptr; }
+
+TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
+  TModuleSlot* slot = Find(Candidate);
+  if (slot == nullptr) return nullptr;
+  const std::uint64_t before = slot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
+  const std::uintptr_t entry = slot->Module.load(std::memory_order_acquire);
+  if ((before & (claim::kDead | claim::kClosing)) == 0 && entry == reinterpret_cast<std::uintptr_t>(Candidate))
+    return static_cast<TVSTModule*>(const_cast<void*>(Candidate));
+  // Met the module as it went: give the claim back. A dead slot, or one
+  // not yet holding the module that reuses it (which no host can have
+  // closed yet), only needs the count back; otherwise the claim belongs to
+  // the slot's module and may be the last one of a closed module.
+  if ((before & claim::kDead) != 0 || entry == 0 || entry == kTombstone) {
+    slot->Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
+  } else {
+    reinterpret_cast<TVSTModule*>(entry & ~kClosingBit)->EndCall();
+  }
+  return nullptr;
 }
 
 }  // namespace vsthost

@@ -102,6 +102,19 @@ HWND TWin32Window::TooltipWindow() const {
   return TooltipPopup() ? static_cast<const TWin32Popup*>(TooltipPopup())->Handle() : nullptr;
 }
 
+void TWin32Window::HideFromAnyThread() noexcept {
+  // Posted to the window's thread: no wait for it, which may be waiting for us.
+  if (!Gone() && FWindow) ShowWindowAsync(FWindow, SW_HIDE);
+}
+
+void TWin32Window::OrphanAtUnload() noexcept {
+  for (HWND window : {FWindow, MenuWindow(), TooltipWindow()}) {
+    if (!window) continue;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    ShowWindowAsync(window, SW_HIDE);
+  }
+}
+
 void TWin32Window::Pump() {
   if (Inert() || Busy()) return;
   Tick(GetTickCount64());

@@ -36,6 +36,12 @@ class TWin32Window final : public window::TFormWindow,
   ~TWin32Window() override;
 
   void Pump() override;
+  // Another thread may not destroy the window, only hide it (posted).
+  void HideFromAnyThread() noexcept override;
+  bool DestroyableOnAnyThread() const noexcept override { return false; }
+  // Hands the window, its menu and its tooltip to the system's default
+  // window procedure and hides them: no message comes to the library again.
+  void OrphanAtUnload() noexcept override;
 
   HWND Handle() const { return FWindow; }
   HWND MenuWindow() const;

@@ -44,6 +44,17 @@ class TPlatformWindow {
   // that delivers events only inside Pump runs none in it, but still asks it
   // whether the form was closed.
   void SetDeliveryScope(TDeliveryScope* Scope) noexcept { FDeliveryScope = Scope; }
+  // Takes the window out of sight. The one call allowed on any thread, even
+  // while the window's own thread is using it.
+  virtual void HideFromAnyThread() noexcept {}
+  // Whether another thread may destroy the window while its own thread is
+  // not using it (false where a window belongs to the thread that made it).
+  virtual bool DestroyableOnAnyThread() const noexcept { return true; }
+  // The library is being unloaded while the window lives (the host never
+  // closed its editor): makes the window inert and hidden without
+  // destroying it or waiting for its thread, so no message reaches code
+  // that goes with the library. Any thread.
+  virtual void OrphanAtUnload() noexcept {}
 
  protected:
   TDeliveryScope* FDeliveryScope = nullptr;

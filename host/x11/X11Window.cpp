@@ -82,6 +82,18 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
   }
 }
 
+void TX11Window::HideFromAnyThread() noexcept {
+  // The name is set when the Display opens and never changes.
+  Display* display = XOpenDisplay(DisplayString(FDisplay));
+  if (!display) return;
+  TX11ErrorTrap::SurviveConnectionLoss(display);
+  {
+    TX11ErrorTrap trap(display);
+    XUnmapWindow(display, FWindow);
+  }
+  XCloseDisplay(display);
+}
+
 TX11Window::~TX11Window() {
   {
     // Popups (and the menu's grabs) first, while there is a connection to

@@ -40,6 +40,9 @@ class TX11Window final : public window::TFormWindow {
   ~TX11Window() override;
 
   void Pump() override;
+  // Unmaps the window through a connection of the calling thread's own, so
+  // the window's thread may go on using its Display meanwhile.
+  void HideFromAnyThread() noexcept override;
 
   unsigned long Id() const { return FWindow; }
   bool UsesSharedMemory() const;

@@ -13,9 +13,14 @@ namespace {
 // Looked up once, when the library is loaded.
 const bool kWideChain = WideChainSupported();
 
-void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held) noexcept {
+void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held,
+             std::uint64_t& Seen) noexcept {
+  if (Filter.CoefficientSequence() == Seen) return;  // nothing published since
   dsp::TBiquadCoefficients latest;
-  if (Filter.TryReadCoefficients(latest) && dsp::IsStable(latest)) Held = latest;
+  std::uint64_t sequence;
+  if (!Filter.TryReadCoefficients(latest, sequence)) return;
+  Seen = sequence;
+  if (dsp::IsStable(latest)) Held = latest;
 }
 
 }  // namespace
@@ -24,8 +29,8 @@ void TGrimliftCore::RefreshChainCoefficients() noexcept {
   // A set that is being published right now, or one the chain cannot run
   // on, is skipped: the previous one stays.
   for (std::size_t c = 0; c < 2; ++c) {
-    Refresh(*FHighPass[c], FChainFilters.HighPass[c]);
-    Refresh(*FTone[c], FChainFilters.Tone[c]);
+    Refresh(*FHighPass[c], FChainFilters.HighPass[c], FChainFilters.HighPassSeen[c]);
+    Refresh(*FTone[c], FChainFilters.Tone[c], FChainFilters.ToneSeen[c]);
   }
 }
 

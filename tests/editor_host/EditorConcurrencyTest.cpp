@@ -4,6 +4,9 @@
 // the last values, and the only reports the host receives are the lever's
 // (the switch writes Stereo when a host change moves it).
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tests/editor_host/EditorHost.h"
@@ -59,6 +62,47 @@ TEST_F(EditorConcurrencyTest, HostWritesFromAnotherThreadShowAtTheNextIdle) {
     EXPECT_EQ(call.Index, kStereo);
     EXPECT_TRUE(call.Opt == 0.0f || call.Opt == 1.0f) << call.Opt;
   }
+}
+
+// Opened on a thread of its own, closed on the host's main thread: the
+// window is unmapped at once (through a connection of the closing thread)
+// and destroyed by the thread that made it, at its next call.
+TEST_F(EditorConcurrencyTest, OpenedOnOneThreadClosedOnAnother) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int step = 0;
+  const auto waitFor = [&](int Step) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return step >= Step; });
+  };
+  const auto advance = [&](int Step) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      step = Step;
+    }
+    changed.notify_all();
+  };
+  std::intptr_t opened = 0;
+  std::thread editorThread([&] {
+    opened = plugin->Dispatch(vst2::effEditOpen, 0, 0, AsParent(parent));
+    plugin->Dispatch(vst2::effEditIdle);
+    advance(1);
+    if (!waitFor(2)) return;
+    plugin->Dispatch(vst2::effEditIdle);  // its next call
+    advance(3);
+  });
+  ASSERT_TRUE(waitFor(1));
+  ASSERT_EQ(opened, 1);
+  const Window editor = EditorWindow(parent);
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(plugin->Dispatch(vst2::effEditClose), 0);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(dpy, editor, &a)) << "destroyed by a thread that did not make it";
+  EXPECT_EQ(a.map_state, IsUnmapped);
+  advance(2);
+  ASSERT_TRUE(waitFor(3));
+  editorThread.join();
+  EXPECT_TRUE(Children(parent).empty());
 }
 
 }  // namespace

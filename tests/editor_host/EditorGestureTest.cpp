@@ -16,6 +16,22 @@
 namespace editor_host_test {
 namespace {
 
+// True while a process other than this one runs with Dir first on its
+// PATH: an opener the editor started (or its setsid on the way to it).
+bool OpenersRunning(const std::string& Dir) {
+  const std::string mark = "PATH=" + Dir + ":";
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
 namespace fs = std::filesystem;
 
 class EditorGestureTest : public EditorHostTest {
@@ -315,10 +331,12 @@ TEST_F(EditorGestureTest, TheMakersLabelOpensTheVendorsPageOnce) {
   MoveInEditor(kBylineX, kBylineY);
   Click(1);
   Settle();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (runs().empty() && std::chrono::steady_clock::now() < end)
+  // The click has been handled: every opener it started (each through a
+  // setsid that has returned) exists by now. Wait until one has written
+  // its run and none is left running.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((runs().empty() || OpenersRunning(dir.string())) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second run would show by now
   setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(runs(), (std::vector<std::string>{std::string("1\n") + GRIMLIFT_VENDOR_URL + "\n"}));
   fs::remove_all(dir);

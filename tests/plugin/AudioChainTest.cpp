@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -156,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {Host(4, 1.0f), Block(300), Host(2, 1.0f), Block(100), Block(100, k64), Host(4, 0.0f), Block(50),
                    Host(2, 0.0f), Block(300), Host(4, 1.0f), Block(300, k64)}},
         TScenario{"in place", {Block(128, k32, true), Host(4, 1.0f), Block(128, k64, true), Host(2, 1.0f), Block(64, k32, true)}},
+        // Single frames, odd counts and the long blocks hosts export with
+        // (the loop over spans of more than 1024 frames), mono and stereo.
+        TScenario{"short and long blocks, mono",
+                  {Host(3, 0.8f), Block(1), Block(7), Block(4096), Block(8192), Block(65536), Block(1, k64), Block(7, k64),
+                   Block(4096, k64), Block(8192, k64), Block(65536, k64)}},
+        TScenario{"short and long blocks, stereo",
+                  {Host(4, 1.0f), Host(0, 0.9f), Block(1), Block(7), Block(4096), Block(8192), Block(65536),
+                   Block(1, k64), Block(7, k64), Block(4096, k64), Block(8192, k64), Block(65536, k64)}},
+        TScenario{"short and long blocks in place",
+                  {Block(1, k32, true), Block(7, k64, true), Block(4096, k32, true), Block(8192, k64, true), Host(4, 1.0f),
+                   Block(65536, k32, true), Block(65536, k64, true), Block(7, k32, true), Block(1, k64, true)}},
         TScenario{"hot input, boosted tone, quiet output",
                   {Host(0, 1.0f), Host(3, 1.0f), Host(1, 0.2f), Block(256), Host(4, 1.0f), Block(256, k64)}},
         TScenario{"parameter changes between blocks",
@@ -288,6 +300,95 @@ TEST_F(AudioProperties, EveryCallerModeGetsTheSameOutputAndKeepsItsMode) {
     EXPECT_EQ(after & ~kFlags, mode & ~kFlags) << std::hex << mode;
     if (reference.empty()) reference = out0;
     EXPECT_EQ(out0, reference) << std::hex << mode;
+  }
+#else
+  GTEST_SKIP() << "x86-64 only";
+#endif
+}
+
+#if defined(__SSE__) || defined(__x86_64__)
+// The calling thread's whole floating-point mode: MXCSR and the x87 control word.
+struct TFpMode {
+  unsigned Csr;
+  std::uint16_t X87;
+  bool operator==(const TFpMode&) const = default;
+};
+TFpMode CurrentFpMode() {
+  TFpMode mode{_mm_getcsr(), 0};
+  __asm__ __volatile__("fnstcw %0" : "=m"(mode.X87));
+  return mode;
+}
+void SetFpMode(const TFpMode& Mode) {
+  _mm_setcsr(Mode.Csr);
+  __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(Mode.X87));
+}
+#endif
+
+// Hosts that unmask floating-point exceptions (0x1900 unmasks invalid
+// operation, division by zero and overflow; 0 unmasks them all) call every
+// entry with a NaN sample, the largest finite samples at full input gain
+// and odd parameter values: nothing traps, the output is the same bits as
+// in the default mode, and the caller gets its exact mode back.
+TEST(FloatingPointModes, UnmaskedExceptionsNeverTrapAndTheCallersModeComesBack) {
+#if defined(__SSE__) || defined(__x86_64__)
+  ASSERT_NE(TPluginLibrary::Instance().Entry(), nullptr) << TPluginLibrary::Instance().Error();
+  constexpr int kFrames = 64;
+  std::vector<float> in32(kFrames), out32a(kFrames), out32b(kFrames);
+  std::vector<double> in64(kFrames), out64a(kFrames), out64b(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    in32[i] = std::sin(i * 0.2f);
+    in64[i] = i % 5 == 0 ? DBL_MAX : (i % 5 == 1 ? -DBL_MAX : std::sin(i * 0.3));
+  }
+  in32[3] = std::numeric_limits<float>::quiet_NaN();
+  in32[9] = FLT_MAX;
+  in32[10] = -std::numeric_limits<float>::infinity();
+  float* ins32[2] = {in32.data(), in32.data()};
+  float* outs32[2] = {out32a.data(), out32b.data()};
+  double* ins64[2] = {in64.data(), in64.data()};
+  double* outs64[2] = {out64a.data(), out64b.data()};
+
+  const TFpMode saved = CurrentFpMode();
+  std::vector<float> reference32;
+  std::vector<double> reference64;
+  const std::uint16_t x87Unmasked = static_cast<std::uint16_t>(saved.X87 & ~0x3Fu);
+  // The default mode first (the reference), then the hostile ones in both rounding directions.
+  for (const TFpMode mode : {saved, TFpMode{0x1900, saved.X87}, TFpMode{0x0000, x87Unmasked},
+                             TFpMode{0x1900 | 2u << 13, static_cast<std::uint16_t>(x87Unmasked | 2u << 10)}}) {
+    TInstance plugin;
+    plugin.Open();
+    vst2::AEffect* e = plugin.Effect();
+    char text[64] = {};
+    std::vector<TFpMode> after;
+    SetFpMode(mode);
+    e->setParameter(e, 0, 1.0f);  // Input +20 dB
+    after.push_back(CurrentFpMode());
+    e->setParameter(e, 3, std::numeric_limits<float>::infinity());
+    after.push_back(CurrentFpMode());
+    e->setParameter(e, 1, std::numeric_limits<float>::quiet_NaN());
+    after.push_back(CurrentFpMode());
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, std::numeric_limits<float>::infinity());
+    after.push_back(CurrentFpMode());
+    e->dispatcher(e, effGetParamDisplay, 0, 0, text, 0.0f);
+    after.push_back(CurrentFpMode());
+    e->getParameter(e, 0);
+    after.push_back(CurrentFpMode());
+    e->processReplacing(e, ins32, outs32, kFrames);
+    after.push_back(CurrentFpMode());
+    e->process(e, ins32, outs32, kFrames);
+    after.push_back(CurrentFpMode());
+    e->processDoubleReplacing(e, ins64, outs64, kFrames);
+    after.push_back(CurrentFpMode());
+    SetFpMode(saved);
+    if (mode == saved) {
+      reference32 = out32a;
+      reference64 = out64a;
+      continue;
+    }
+    for (std::size_t call = 0; call < after.size(); ++call)
+      EXPECT_EQ(after[call], mode) << "call " << call << ", mode " << std::hex << mode.Csr << " / " << mode.X87
+                                   << ": " << after[call].Csr << " / " << after[call].X87;
+    EXPECT_EQ(std::memcmp(out32a.data(), reference32.data(), sizeof(float) * kFrames), 0) << std::hex << mode.Csr;
+    EXPECT_EQ(std::memcmp(out64a.data(), reference64.data(), sizeof(double) * kFrames), 0) << std::hex << mode.Csr;
   }
 #else
   GTEST_SKIP() << "x86-64 only";

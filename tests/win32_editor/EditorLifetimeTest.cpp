@@ -179,5 +179,40 @@ TEST_F(EditorLifetime, TwoCopiesOfTheDllKeepTheirOwnClasses) {
   DeleteFileW(copyPath.c_str());
 }
 
+// A host that unloads the library with an instance and its editor still
+// open. Nothing is destroyed under the loader lock (a host thread might
+// still be inside the instance); the window stays, hidden, and no message
+// to it reaches the unloaded code.
+TEST_F(EditorLifetime, UnloadingWithTheEditorOpenLeavesAnInertWindow) {
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring copyPath = std::wstring(temp) + L"Grimlift-unload-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  ASSERT_TRUE(CopyFileW(GRIMLIFT_DLL_PATH, copyPath.c_str(), FALSE));
+  const HMODULE copy = LoadLibraryW(copyPath.c_str());
+  ASSERT_NE(copy, nullptr);
+  const auto entry = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void (*)()>(GetProcAddress(copy, "VSTPluginMain")));
+  ASSERT_NE(entry, nullptr);
+  vst2::AEffect* other = entry(&QuietHost);
+  ASSERT_NE(other, nullptr);
+  other->dispatcher(other, vst2::effOpen, 0, 0, nullptr, 0.0f);
+  ASSERT_EQ(other->dispatcher(other, vst2::effEditOpen, 0, 0, Panel(1), 0.0f), 1);
+  const HWND window = EditorWindow(Panel(1));
+  ASSERT_NE(window, nullptr);
+  PumpFor(60);
+
+  FreeLibrary(copy);
+  EXPECT_TRUE(IsWindow(window)) << "destroyed while the library went";
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); }));
+  // Messages of every kind still come to the window: paint, timer ticks, input, its end.
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kBypassX, kBypassY));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(kBypassX, kBypassY));
+  PumpFor(100);
+  DestroyWindow(window);
+  EXPECT_FALSE(IsWindow(window));
+  DeleteFileW(copyPath.c_str());
+}
+
 }  // namespace
 }  // namespace win32_editor_test

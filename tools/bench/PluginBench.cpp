@@ -173,6 +173,27 @@ std::pair<double, double> NsPerFrame(const TProcess<T>& Process, int channels, c
   return {seconds.first * 1e9 / frames, seconds.second * 1e9 / floor.Frames()};
 }
 
+// Short blocks against the usual block size, stereo live signal: the same
+// frames worked through in blocks of Frames and of Options.Frames, timed in
+// turns, so the ratio holds within one run. ns per frame of each.
+template <typename T>
+std::pair<double, double> BlockSizeNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, int Frames) {
+  TSignal<T> signal(Options.Frames, 2);
+  std::vector<T> out0(static_cast<std::size_t>(std::max(Frames, Options.Frames))), out1(out0.size());
+  const int total = Options.Frames * kLiveBlocks;
+  auto run = [&](int Block) {
+    for (int at = 0; at + Block <= total; at += Block) {
+      T* ins[2] = {signal.Left.data() + at, signal.Right.data() + at};
+      T* outs[2] = {out0.data(), out1.data()};
+      Plugin.process(ins, outs, Block);
+    }
+  };
+  const std::pair<double, double> seconds =
+      bench::BestSecondsInTurns(Options.Repeats, [] {}, [&] { run(Frames); }, [&] { run(Options.Frames); });
+  const double frames = static_cast<double>(total / Frames * Frames);
+  return {seconds.first * 1e9 / frames, seconds.second * 1e9 / static_cast<double>(total)};
+}
+
 std::unique_ptr<render::PluginHost> OpenPlugin(const std::string& Path, const TOptions& Options, bool DoublePrecision) {
   auto plugin = std::make_unique<render::PluginHost>(Path);
   plugin->configure(kRate, Options.Frames, DoublePrecision);
@@ -360,6 +381,18 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       std::printf("| %s | %.1f µs | %.1f KiB |\n", names[i].c_str(), instances[i].CreateMicroseconds,
                   instances[i].BytesPerInstance / 1024.0);
+    }
+    std::printf("\n| Grimlift, stereo live, block size | samples | ns/frame | × ns/frame at %d frames |\n"
+                "|---|---|---|---|\n", options.Frames);
+    for (const int bits : {32, 64}) {
+      const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(options.Plugins.front(), options, bits == 64);
+      plugin->setParameter(3, 0.7f);
+      plugin->setParameter(4, 1.0f);
+      for (const int frames : {16, 32, 64}) {
+        const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, options, frames)
+                                   : BlockSizeNsPerFrame<double>(*plugin, options, frames);
+        std::printf("| %d frames | %d-bit | %.2f | %.2f× |\n", frames, bits, ns.first, ns.first / ns.second);
+      }
     }
     const TEditorCost editor = MeasureEditor(options);
     std::printf("\n| Grimlift editor, drawn offscreen | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"

@@ -1,0 +1,82 @@
+#pragma once
+// Puts the calling thread into round-to-nearest with every floating-point
+// exception masked for the lifetime of the guard, and gives the caller its
+// mode back afterwards. A host may run its threads in another rounding mode
+// or with exceptions unmasked (hosts built with some compilers unmask
+// invalid operation, division by zero and overflow); the plug-in's
+// arithmetic (parameter conversions, display texts, filter designs) must
+// come out the same and never trap. A thread already in that mode is left
+// alone; one that is not gets its whole state back, status flags included.
+#include <cstdint>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#else
+#include <cfenv>
+#endif
+
+namespace vsthost {
+
+class TEntryFpGuard {
+ public:
+  TEntryFpGuard() noexcept {
+#if defined(__SSE__) || defined(__x86_64__)
+    FSavedCsr = _mm_getcsr();
+    const unsigned csr = (FSavedCsr | kSseMasks) & ~kSseRounding;
+    FSwitchedCsr = csr != FSavedCsr;
+    if (FSwitchedCsr) _mm_setcsr(csr);
+    std::uint16_t cw;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    FSwitchedX87 = ((cw | kX87Masks) & ~kX87Rounding) != cw;
+    if (FSwitchedX87) {
+      // fnstenv keeps control and status words (and masks everything).
+      __asm__ __volatile__("fnstenv %0" : "=m"(FX87));
+      const std::uint16_t wanted = static_cast<std::uint16_t>((cw | kX87Masks) & ~kX87Rounding);
+      __asm__ __volatile__("fldcw %0" : : "m"(wanted));
+    }
+#elif defined(__aarch64__)
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(FSaved));
+    const std::uint64_t mode = FSaved & ~(kTrapsA64 | kRoundingModeA64);
+    FSwitched = mode != FSaved;
+    if (FSwitched) __asm__ __volatile__("msr fpcr, %0" : : "r"(mode));
+#else
+    FSaved = std::fegetround();
+    if (FSaved != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+#endif
+  }
+  ~TEntryFpGuard() {
+#if defined(__SSE__) || defined(__x86_64__)
+    if (FSwitchedX87) __asm__ __volatile__("fldenv %0" : : "m"(FX87));
+    if (FSwitchedCsr) _mm_setcsr(FSavedCsr);
+#elif defined(__aarch64__)
+    if (FSwitched) __asm__ __volatile__("msr fpcr, %0" : : "r"(FSaved));
+#else
+    if (FSaved != FE_TONEAREST) std::fesetround(FSaved);
+#endif
+  }
+  TEntryFpGuard(const TEntryFpGuard&) = delete;
+  TEntryFpGuard& operator=(const TEntryFpGuard&) = delete;
+
+ private:
+#if defined(__SSE__) || defined(__x86_64__)
+  static constexpr unsigned kSseMasks = 0x3Fu << 7;       // MXCSR.IM .. PM
+  static constexpr unsigned kSseRounding = 3u << 13;      // MXCSR.RC, 0 = nearest
+  static constexpr unsigned kX87Masks = 0x3Fu;            // x87 CW.IM .. PM
+  static constexpr unsigned kX87Rounding = 3u << 10;      // x87 CW.RC, 0 = nearest
+  unsigned FSavedCsr = 0;
+  bool FSwitchedCsr = false;
+  bool FSwitchedX87 = false;
+  struct {
+    std::uint32_t Words[7];
+  } FX87{};
+#elif defined(__aarch64__)
+  static constexpr std::uint64_t kTrapsA64 = 0x9F00u;          // FPCR.IOE .. IXE, IDE
+  static constexpr std::uint64_t kRoundingModeA64 = 3u << 22;  // FPCR.RMode, 0 = nearest
+  std::uint64_t FSaved = 0;
+  bool FSwitched = false;
+#else
+  int FSaved;
+#endif
+};
+
+}  // namespace vsthost
