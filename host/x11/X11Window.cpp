@@ -86,12 +86,14 @@ void TX11Window::HideFromAnyThread() noexcept {
   // The name is set when the Display opens and never changes.
   Display* display = XOpenDisplay(DisplayString(FDisplay));
   if (!display) return;
-  TX11ErrorTrap::SurviveConnectionLoss(display);
+  TX11ErrorTrap::Prepare(display);
   {
     TX11ErrorTrap trap(display);
     XUnmapWindow(display, FWindow);
   }
+  TX11ErrorTrap trap(display);
   XCloseDisplay(display);
+  trap.DisplayClosed();
 }
 
 TX11Window::~TX11Window() {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "host/vst/DenormalGuard.h"
-#include "host/vst/RoundingGuard.h"
+#include "host/vst/EntryFpGuard.h"
 #include "plugin/core/GrimliftCore.h"
 #include "plugin/lv2/Lv2Ports.h"
 
@@ -34,7 +34,7 @@ void ApplyControls(TInstance& Self) noexcept {
     if (std::memcmp(&values[p], &Self.Applied[p], sizeof(float)) != 0) changed |= 1u << p;
   }
   if (changed == 0) return;
-  const vsthost::TRoundingGuard rounding;
+  const vsthost::TEntryFpGuard rounding;
   for (int p = 0; p < kParameterCount; ++p) {
     if ((changed & (1u << p)) == 0) continue;
     try {
@@ -51,7 +51,7 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double SampleRate, const char*, co
   const auto rate = static_cast<double>(static_cast<float>(SampleRate));
   if (!(rate >= TGrimliftCore::kMinSampleRate && rate <= TGrimliftCore::kMaxSampleRate)) return nullptr;
   try {
-    const vsthost::TRoundingGuard rounding;
+    const vsthost::TEntryFpGuard rounding;
     auto* self = new TInstance;
     try {
       self->Core.Create();
