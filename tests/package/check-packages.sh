@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 grep -q 'libc6 (>=' <<<"$(field Depends)" || fail "Depends not computed from the binaries: $(field Depends)"
 grep -q 'libsndfile1' <<<"$(field Depends)" || fail "Depends lacks the renderer's libsndfile1: $(field Depends)"
-grep -qx 'vst-plugin\(, lv2-plugin\)\?' <<<"$(field Provides)" || fail "Provides: $(field Provides)"
+grep -qx '\(lv2-plugin, \)\?vst-plugin' <<<"$(field Provides)" || fail "Provides: $(field Provides)"
 
 echo "-- the .deb's files against cmake --install"
 cmake --install "$linux_build" --prefix "$scratch/installed/usr" --strip >/dev/null
@@ -52,7 +52,7 @@ done
 lv2=0
 if has_lv2 "$scratch/deb/usr"; then
   lv2=1
-  [ "$(field Provides)" = "vst-plugin, lv2-plugin" ] || fail "Provides: $(field Provides)"
+  [ "$(field Provides)" = "lv2-plugin, vst-plugin" ] || fail "Provides: $(field Provides)"
   [ -f "$scratch/deb/usr/lib/lv2/Grimlift.lv2/manifest.ttl" ] || fail "the LV2 bundle has no manifest.ttl"
 fi
 
