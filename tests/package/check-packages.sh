@@ -61,12 +61,12 @@ while IFS= read -r -d '' elf; do
   name=${elf#"$scratch/deb/"}
   sections=$(readelf -SW "$elf")
   ! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "$name is not stripped"
-  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
-  readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$name does not bind now"
-  ! readelf -dW "$elf" | grep -qE 'RPATH|RUNPATH' || fail "$name names a library path"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$elf")" || fail "$name has no RELRO segment"
+  grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$(readelf -dW "$elf")" || fail "$name does not bind now"
+  ! grep -qE 'RPATH|RUNPATH' <<<"$(readelf -dW "$elf")" || fail "$name names a library path"
   ! grep -aq -- "$PWD" "$elf" || fail "$name names the build folder $PWD"
 done < <(find "$scratch/deb" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF"' _ {} \; -print0)
-readelf -hW "$scratch/deb/usr/bin/grimlift-render" | grep -q 'DYN (Position-Independent' ||
+grep -q 'DYN (Position-Independent' <<<"$(readelf -hW "$scratch/deb/usr/bin/grimlift-render")" ||
   fail "grimlift-render is not a position-independent executable"
 
 echo "-- the renderer finds the plug-in relative to itself"
