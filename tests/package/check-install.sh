@@ -55,6 +55,9 @@ dpkg -r grimlift >/dev/null || fail "dpkg -r grimlift"
 left=()
 for f in "${files[@]}"; do
   case "$f" in /.|/usr|/usr/bin|/usr/lib|/usr/share|/usr/share/man|/usr/share/man/man1|/usr/share/doc|/usr/lib/lv2) continue ;; esac
+  # A folder another installed package also owns (/usr/lib/vst beside
+  # other plug-ins) rightly stays.
+  if [ -d "$f" ] && [ ! -L "$f" ] && dpkg -S "$f" >/dev/null 2>&1; then continue; fi
   if [ -e "$f" ] || [ -L "$f" ]; then left+=("$f"); fi
 done
 [ ${#left[@]} -eq 0 ] || fail "dpkg -r left behind: ${left[*]}"
