@@ -19,7 +19,8 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh lilv-utils man-db
 
 lv2=0
-dpkg-deb -c "$deb" | grep -q '\./usr/lib/lv2/Grimlift.lv2/$' && lv2=1
+# (The listing is read whole: grep -q would end the pipe early.)
+grep -q '\./usr/lib/lv2/Grimlift.lv2/$' <<<"$(dpkg-deb -c "$deb")" && lv2=1
 if [ "$lv2" -eq 0 ]; then
   [ "$GRIMLIFT_REQUIRE_LV2" = 1 ] && fail "the .deb holds no LV2 bundle"
   echo "skipped: lv2ls (no LV2 bundle in the .deb yet)"
@@ -44,8 +45,8 @@ grep -qi "Grimlift" <<<"$info" || fail "--info does not show Grimlift"
 grimlift-render >/dev/null || fail "grimlift-render (the demo)"
 [ -s /tmp/grimlift-demo-boosted.wav ] || fail "the demo wrote nothing"
 if [ "$lv2" = 1 ]; then
-  lv2ls | grep -q . || fail "lv2ls lists nothing"
-  lv2ls | grep -qi grimlift || fail "lv2ls does not list the bundle: $(lv2ls)"
+  grep -q . <<<"$(lv2ls)" || fail "lv2ls lists nothing"
+  grep -qi grimlift <<<"$(lv2ls)" || fail "lv2ls does not list the bundle: $(lv2ls)"
 fi
 page=$(MANWIDTH=80 man -P cat grimlift-render 2>/dev/null) || fail "man grimlift-render"
 grep -q "grimlift-render - run audio files through" <<<"$(col -b <<<"$page")" || fail "man shows: $page"

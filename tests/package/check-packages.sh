@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 grep -q 'libc6 (>=' <<<"$(field Depends)" || fail "Depends not computed from the binaries: $(field Depends)"
 grep -q 'libsndfile1' <<<"$(field Depends)" || fail "Depends lacks the renderer's libsndfile1: $(field Depends)"
-grep -qx 'vst-plugin\(, lv2-plugin\)\?' <<<"$(field Provides)" || fail "Provides: $(field Provides)"
+grep -qx '\(lv2-plugin, \)\?vst-plugin' <<<"$(field Provides)" || fail "Provides: $(field Provides)"
 
 echo "-- the .deb's files against cmake --install"
 cmake --install "$linux_build" --prefix "$scratch/installed/usr" --strip >/dev/null
@@ -52,7 +52,7 @@ done
 lv2=0
 if has_lv2 "$scratch/deb/usr"; then
   lv2=1
-  [ "$(field Provides)" = "vst-plugin, lv2-plugin" ] || fail "Provides: $(field Provides)"
+  [ "$(field Provides)" = "lv2-plugin, vst-plugin" ] || fail "Provides: $(field Provides)"
   [ -f "$scratch/deb/usr/lib/lv2/Grimlift.lv2/manifest.ttl" ] || fail "the LV2 bundle has no manifest.ttl"
 fi
 
@@ -61,12 +61,12 @@ while IFS= read -r -d '' elf; do
   name=${elf#"$scratch/deb/"}
   sections=$(readelf -SW "$elf")
   ! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "$name is not stripped"
-  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
-  readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$name does not bind now"
-  ! readelf -dW "$elf" | grep -qE 'RPATH|RUNPATH' || fail "$name names a library path"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$elf")" || fail "$name has no RELRO segment"
+  grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$(readelf -dW "$elf")" || fail "$name does not bind now"
+  ! grep -qE 'RPATH|RUNPATH' <<<"$(readelf -dW "$elf")" || fail "$name names a library path"
   ! grep -aq -- "$PWD" "$elf" || fail "$name names the build folder $PWD"
 done < <(find "$scratch/deb" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF"' _ {} \; -print0)
-readelf -hW "$scratch/deb/usr/bin/grimlift-render" | grep -q 'DYN (Position-Independent' ||
+grep -q 'DYN (Position-Independent' <<<"$(readelf -hW "$scratch/deb/usr/bin/grimlift-render")" ||
   fail "grimlift-render is not a position-independent executable"
 
 echo "-- the renderer finds the plug-in relative to itself"
