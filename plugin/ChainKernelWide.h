@@ -139,9 +139,29 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
 }
 
 // A block in the wide form. Only for a CPU where WideChainSupported().
+// A block of at most one piece (what live players use) is looked at and
+// run right here, with no further call between the look and the loop: it
+// is one piece whichever way RunChainInPieces would cut it.
 template <typename TSample>
-void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo, const TSample* const* Inputs,
-                  TSample* const* Outputs, std::int32_t Frames) noexcept {
+GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
+                               const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
+  if (Frames <= kChainPiece) {
+    const TSample* in0 = Inputs[0];
+    if (Stereo) {
+      const TSample* in1 = Inputs[1];
+      if (AllWithinAvx(in0, Frames, kCleanInputLimit) && AllWithinAvx(in1, Frames, kCleanInputLimit)) {
+        RunChainBlockWide<true, false>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
+      } else {
+        RunChainBlockWide<true, true>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
+      }
+    } else if (AllWithinAvx(in0, Frames, kCleanInputLimit)) {
+      // The right input is never read.
+      RunChainBlockWide<false, false>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
+    } else {
+      RunChainBlockWide<false, true>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
+    }
+    return;
+  }
   RunChainInPieces(
       [&](auto IsStereo, auto IsGuarded, const TSample* In0, const TSample* In1, TSample* Out0, TSample* Out1,
           std::int32_t N) {

@@ -56,6 +56,8 @@ class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
   bool Bypass() const noexcept { return FCore.Bypass(); }
   dsp::TBasicHighpassFilter* HighPass(int Channel) const noexcept { return FCore.HighPass(Channel); }
   dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FCore.Tone(Channel); }
+  dsp::TBiquadState HighPassState(int Channel) const noexcept { return FCore.HighPassState(Channel); }
+  dsp::TBiquadState ToneState(int Channel) const noexcept { return FCore.ToneState(Channel); }
 
   // --- IParameterAccess: the editor in the same process ----------------
   // A write is SetParameter (handlers run, the host is told); a gesture's

@@ -12,18 +12,22 @@
 // a thousand times runs out of TLS slots. Its record of this thread and its
 // slot go with the library: this thread's record through the library's own
 // thread-end handling, then the slot, found as the one that holds this
-// thread's record.
+// thread's record. Last, the state of the lock that guards its records,
+// which it allocates on first use: the lock is a static of its own that the
+// build makes visible (plugin/CMakeLists.txt) and is put back as it was
+// when the library was loaded.
 extern "C" {
 extern const PIMAGE_TLS_CALLBACK __xl_f;  // winpthreads' TLS callback
 void* __pth_gpointer_locked(pthread_t Id);
+extern pthread_mutex_t mtx_pthr_locked;  // winpthreads' lock of its thread records
 }
 
 namespace {
 
-void ReleaseThreadLibrary() noexcept {
+void ReleaseThreadRecords() noexcept {
   HMODULE self = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ReleaseThreadLibrary), &self);
+                     reinterpret_cast<LPCWSTR>(&ReleaseThreadRecords), &self);
   void* const record = __pth_gpointer_locked(pthread_self());
   DWORD slot = TLS_OUT_OF_INDEXES;
   // TLS_MINIMUM_AVAILABLE plus the 1024 expansion slots.
@@ -39,6 +43,12 @@ void ReleaseThreadLibrary() noexcept {
   // The thread-end handling keeps the record for reuse, and nothing frees
   // what it keeps.
   std::free(record);
+}
+
+void ReleaseThreadLibrary() noexcept {
+  ReleaseThreadRecords();
+  pthread_mutex_t state = __atomic_exchange_n(&mtx_pthr_locked, PTHREAD_RECURSIVE_MUTEX_INITIALIZER, __ATOMIC_ACQ_REL);
+  pthread_mutex_destroy(&state);
 }
 
 }  // namespace

@@ -50,30 +50,27 @@ float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
   return 0.0f;
 }
 
+// The audio entries set the floating-point mode before they claim the
+// module: the claim does no floating-point work, and the mode write then
+// runs alongside the claim's atomic step instead of after it.
 void ProcessReplacing(vst2::AEffect* Effect, float** Inputs, float** Outputs, std::int32_t Frames) {
+  const TDenormalGuard guard;
   const TVstAudioCall call(Effect);
-  if (TVSTModule* module = call.Module()) {
-    const TDenormalGuard guard;
-    module->ProcessReplacing32(Inputs, Outputs, Frames);
-  }
+  if (TVSTModule* module = call.Module()) module->ProcessReplacing32(Inputs, Outputs, Frames);
 }
 
 void ProcessDoubleReplacing(vst2::AEffect* Effect, double** Inputs, double** Outputs,
                             std::int32_t Frames) {
+  const TDenormalGuard guard;
   const TVstAudioCall call(Effect);
-  if (TVSTModule* module = call.Module()) {
-    const TDenormalGuard guard;
-    module->ProcessReplacing64(Inputs, Outputs, Frames);
-  }
+  if (TVSTModule* module = call.Module()) module->ProcessReplacing64(Inputs, Outputs, Frames);
 }
 
 void ProcessAccumulating(vst2::AEffect* Effect, float** Inputs, float** Outputs,
                          std::int32_t Frames) {
+  const TDenormalGuard guard;
   const TVstAudioCall call(Effect);
-  if (TVSTModule* module = call.Module()) {
-    const TDenormalGuard guard;
-    module->ProcessAccumulating(Inputs, Outputs, Frames);
-  }
+  if (TVSTModule* module = call.Module()) module->ProcessAccumulating(Inputs, Outputs, Frames);
 }
 
 std::intptr_t ClosedDispatcher(vst2::AEffect*, std::int32_t, std::int32_t, std::intptr_t, void*,

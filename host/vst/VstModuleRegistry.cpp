@@ -39,7 +39,7 @@ TModuleRegistry::~TModuleRegistry() {
   }
 }
 
-std::size_t TModuleRegistry::Home(const void* Module) noexcept {
+inline std::size_t TModuleRegistry::Home(const void* Module) noexcept {
   const auto bits = reinterpret_cast<std::uintptr_t>(Module) >> 4;
   return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) % kSlots;
 }
@@ -77,7 +77,8 @@ void TModuleRegistry::Free(TModuleSlot& Slot) noexcept {
   Slot.Module.store(kTombstone, std::memory_order_release);
 }
 
-TModuleSlot* TModuleRegistry::Find(const void* Candidate) const noexcept {
+// Inlined into Claim: the audio entries look a module up on every block.
+__attribute__((always_inline)) inline TModuleSlot* TModuleRegistry::Find(const void* Candidate) const noexcept {
   const auto wanted = reinterpret_cast<std::uintptr_t>(Candidate);
   if (wanted == 0 || (wanted & 3) != 0) return nullptr;
   const std::size_t home = Home(Candidate);

@@ -22,7 +22,9 @@ constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMas
 constexpr unsigned kGrabEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
 
-gui::TMouseButton ButtonOf(unsigned int button) {
+}  // namespace
+
+gui::TMouseButton TX11Window::ButtonOf(unsigned int button) {
   switch (button) {
     case Button1: return gui::TMouseButton::mbLeft;
     case Button2: return gui::TMouseButton::mbMiddle;
@@ -30,8 +32,6 @@ gui::TMouseButton ButtonOf(unsigned int button) {
     default: return gui::TMouseButton::mbNone;
   }
 }
-
-}  // namespace
 
 TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedMemory)
     : window::TFormWindow(form) {

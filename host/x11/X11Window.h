@@ -53,6 +53,8 @@ class TX11Window final : public window::TFormWindow {
   bool ConnectionLost() const { return FConnectionLost; }
 
  private:
+  // The form's name for an X pointer button.
+  static gui::TMouseButton ButtonOf(unsigned int button);
   // --- window::TFormWindow
   bool ToScreen(int x, int y, int& screenX, int& screenY) override;
   std::unique_ptr<window::TPopup> MakePopup(window::TPopupKind kind, int x, int y,

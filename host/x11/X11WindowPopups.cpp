@@ -37,15 +37,6 @@ class TX11Menu final : public TX11Popup {
   bool FKeyboardGrabbed = false;
 };
 
-gui::TMouseButton ButtonOf(unsigned int button) {
-  switch (button) {
-    case Button1: return gui::TMouseButton::mbLeft;
-    case Button2: return gui::TMouseButton::mbMiddle;
-    case Button3: return gui::TMouseButton::mbRight;
-    default: return gui::TMouseButton::mbNone;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<window::TPopup> TX11Window::MakePopup(window::TPopupKind kind, int x, int y,

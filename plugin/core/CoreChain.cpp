@@ -45,19 +45,11 @@ void TGrimliftCore::ProcessChain(const TSample* const* Inputs, TSample* const* O
   }
   const bool stereo = FStereo.load(std::memory_order_relaxed);
   RefreshChainCoefficients();
-  for (std::size_t c = 0; c < 2; ++c) {
-    FChainFilters.HighPassState[c] = FHighPass[c]->State();
-    FChainFilters.ToneState[c] = FTone[c]->State();
-  }
   const TChainGains gains{FInputGain, FOutputGain};
   if (kWideChain) {
     RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
   } else {
     RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
-  }
-  for (std::size_t c = 0; c < 2; ++c) {
-    FHighPass[c]->State() = FChainFilters.HighPassState[c];
-    FTone[c]->State() = FChainFilters.ToneState[c];
   }
 }
 

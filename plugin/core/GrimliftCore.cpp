@@ -38,8 +38,8 @@ void TGrimliftCore::TakeCurrentCoefficients() noexcept {
 
 void TGrimliftCore::ResetStates() noexcept {
   for (std::size_t c = 0; c < 2; ++c) {
-    if (FHighPass[c]) FHighPass[c]->State() = dsp::TBiquadState{};
-    if (FTone[c]) FTone[c]->State() = dsp::TBiquadState{};
+    FChainFilters.HighPassState[c] = dsp::TBiquadState{};
+    FChainFilters.ToneState[c] = dsp::TBiquadState{};
   }
 }
 

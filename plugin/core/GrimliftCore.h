@@ -10,7 +10,9 @@
 // makes sure of that); they are the only writers of the filters' settings.
 // Process reads gains and flags as atomics, takes each filter's latest
 // complete coefficient set without waiting (or keeps the one it had), and
-// owns the filters' running state. A binding runs Process inside its
+// owns the chain's running state: the four filters' state words live in
+// the chain's own struct from block to block (the filter objects only
+// design and publish coefficients; their own state words stay unused). A binding runs Process inside its
 // floating-point mode guard.
 #include <array>
 #include <atomic>
@@ -41,7 +43,7 @@ class TGrimliftCore {
   // Frees the filters; Process then plays silence.
   void Close() noexcept;
   bool Created() const noexcept { return FHighPass[0] && FHighPass[1] && FTone[0] && FTone[1]; }
-  // The filters' running states back to silence (not while Process runs).
+  // The chain's running states back to silence (not while Process runs).
   void ResetStates() noexcept;
   // The chain's coefficient sets start from the filters' current ones.
   void TakeCurrentCoefficients() noexcept;
@@ -76,6 +78,13 @@ class TGrimliftCore {
   bool Bypass() const noexcept { return FBypass.load(std::memory_order_relaxed); }
   dsp::TBasicHighpassFilter* HighPass(int Channel) const noexcept { return FHighPass.at(static_cast<std::size_t>(Channel)).get(); }
   dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FTone.at(static_cast<std::size_t>(Channel)).get(); }
+  // The chain's running state of each filter (not while Process runs).
+  dsp::TBiquadState HighPassState(int Channel) const noexcept {
+    return FChainFilters.HighPassState[static_cast<std::size_t>(Channel) & 1];
+  }
+  dsp::TBiquadState ToneState(int Channel) const noexcept {
+    return FChainFilters.ToneState[static_cast<std::size_t>(Channel) & 1];
+  }
 
  private:
   void RefreshChainCoefficients() noexcept;

@@ -140,8 +140,8 @@ TEST(Concurrency, AutomationFromTwoThreadsWhileProcessing) {
     for (int i = 0; i < 5; ++i) reference.Values[i] = values[i];
     reference.SetSampleRate(48000.0f);  // recalculates from the values
     for (int c = 0; c < 2; ++c) {
-      reference.HighPassState[c] = {module->HighPass(c)->State().s1, module->HighPass(c)->State().s2};
-      reference.ToneState[c] = {module->Tone(c)->State().s1, module->Tone(c)->State().s2};
+      reference.HighPassState[c] = {module->HighPassState(c).s1, module->HighPassState(c).s2};
+      reference.ToneState[c] = {module->ToneState(c).s1, module->ToneState(c).s2};
     }
     std::vector<double> in0(256), in1(256), out0(256), out1(256), ref0(256), ref1(256);
     for (int i = 0; i < 256; ++i) {

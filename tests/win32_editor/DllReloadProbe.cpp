@@ -139,11 +139,14 @@ int main(int argc, char** argv) {
               cycles, after.TlsInUse - before.TlsInUse, after.Handles - before.Handles, after.Gdi - before.Gdi,
               after.User - before.User, after.Heap - before.Heap, perCycle);
   // A few objects of jitter (Wine's own caches); a leak per cycle shows
-  // as at least `cycles` of them.
+  // as at least `cycles` of them. The heap may move by a few kilobytes and
+  // 2 bytes a cycle: the smallest block the heap hands out (16 bytes) lost
+  // each cycle is several times that from 1,000 cycles on.
   const long slack = 4;
+  const long long heapSlack = 4096 + 2LL * cycles;
   const bool grew = after.TlsInUse - before.TlsInUse > 0 || after.Handles - before.Handles > slack ||
                     after.Gdi - before.Gdi > slack || after.User - before.User > slack ||
-                    after.Heap - before.Heap > 64 * 1024;
+                    after.Heap - before.Heap > heapSlack;
   DestroyWindow(host);
   return grew ? 1 : 0;
 }
