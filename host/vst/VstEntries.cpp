@@ -1,7 +1,7 @@
 #include "host/vst/VstEntries.h"
 
-#include "host/vst/DenormalGuard.h"
-#include "host/vst/EntryFpGuard.h"
+#include "host/fpu/DenormalGuard.h"
+#include "host/fpu/EntryFpGuard.h"
 #include "host/vst/VstCallFrame.h"
 #include "host/vst/VstModule.h"
 #include "host/vst/VstModuleRegistry.h"
@@ -11,7 +11,7 @@ namespace {
 
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
                          std::intptr_t Value, void* Ptr, float Opt) {
-  const TEntryFpGuard fp;
+  const fpu::TEntryFpGuard fp;
   TVstCallFrame frame(Effect);
   TVSTModule* module = frame.Module();
   if (module == nullptr) return 0;
@@ -27,7 +27,7 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
 }
 
 void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
-  const TEntryFpGuard fp;
+  const fpu::TEntryFpGuard fp;
   // The editor's refresh may make a callback, inside which the host may call again.
   const TVstCallFrame frame(Effect);
   if (TVSTModule* module = frame.Module()) {
@@ -39,7 +39,7 @@ void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
 }
 
 float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
-  const TEntryFpGuard fp;
+  const fpu::TEntryFpGuard fp;
   const TVstAudioCall call(Effect);
   if (TVSTModule* module = call.Module()) {
     try {
@@ -54,21 +54,21 @@ float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
 // module: the claim does no floating-point work, and the mode write then
 // runs alongside the claim's atomic step instead of after it.
 void ProcessReplacing(vst2::AEffect* Effect, float** Inputs, float** Outputs, std::int32_t Frames) {
-  const TDenormalGuard guard;
+  const fpu::TDenormalGuard guard;
   const TVstAudioCall call(Effect);
   if (TVSTModule* module = call.Module()) module->ProcessReplacing32(Inputs, Outputs, Frames);
 }
 
 void ProcessDoubleReplacing(vst2::AEffect* Effect, double** Inputs, double** Outputs,
                             std::int32_t Frames) {
-  const TDenormalGuard guard;
+  const fpu::TDenormalGuard guard;
   const TVstAudioCall call(Effect);
   if (TVSTModule* module = call.Module()) module->ProcessReplacing64(Inputs, Outputs, Frames);
 }
 
 void ProcessAccumulating(vst2::AEffect* Effect, float** Inputs, float** Outputs,
                          std::int32_t Frames) {
-  const TDenormalGuard guard;
+  const fpu::TDenormalGuard guard;
   const TVstAudioCall call(Effect);
   if (TVSTModule* module = call.Module()) module->ProcessAccumulating(Inputs, Outputs, Frames);
 }
@@ -103,7 +103,7 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept {
 }
 
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept {
-  const TEntryFpGuard fp;  // the filters are designed during creation
+  const fpu::TEntryFpGuard fp;  // the filters are designed during creation
   TVSTModule* module = nullptr;
   try {
     if (Factory == nullptr || !TVstCallFrame::Available()) return nullptr;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "host/vst/DenormalGuard.h"
-#include "host/vst/EntryFpGuard.h"
+#include "host/fpu/DenormalGuard.h"
+#include "host/fpu/EntryFpGuard.h"
 #include "plugin/core/GrimliftCore.h"
 #include "plugin/lv2/Lv2Ports.h"
 
@@ -34,7 +34,7 @@ void ApplyControls(TInstance& Self) noexcept {
     if (std::memcmp(&values[p], &Self.Applied[p], sizeof(float)) != 0) changed |= 1u << p;
   }
   if (changed == 0) return;
-  const vsthost::TEntryFpGuard rounding;
+  const fpu::TEntryFpGuard rounding;
   for (int p = 0; p < kParameterCount; ++p) {
     if ((changed & (1u << p)) == 0) continue;
     try {
@@ -51,7 +51,7 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double SampleRate, const char*, co
   const auto rate = static_cast<double>(static_cast<float>(SampleRate));
   if (!(rate >= TGrimliftCore::kMinSampleRate && rate <= TGrimliftCore::kMaxSampleRate)) return nullptr;
   try {
-    const vsthost::TEntryFpGuard rounding;
+    const fpu::TEntryFpGuard rounding;
     auto* self = new TInstance;
     try {
       self->Core.Create();
@@ -94,7 +94,7 @@ void Run(LV2_Handle Instance, std::uint32_t SampleCount) {
       self.Out[1] == nullptr) {
     return;
   }
-  const vsthost::TDenormalGuard guard;
+  const fpu::TDenormalGuard guard;
   // Blocks beyond the chain's frame count are processed in turns.
   constexpr std::uint32_t kMaxFrames = 1u << 30;
   for (std::uint32_t done = 0; done < SampleCount;) {

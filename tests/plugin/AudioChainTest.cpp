@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "host/vst/DenormalGuard.h"
+#include "host/fpu/DenormalGuard.h"
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
@@ -97,7 +97,7 @@ class TChainRunner {
     const std::vector<T> before0 = out0, before1 = out1;
     {
       // The plug-in processes in flush-to-zero mode; so does the reference.
-      const vsthost::TDenormalGuard guard;
+      const fpu::TDenormalGuard guard;
       FReference.Process(in0.data(), in1.data(), ref0.data(), ref1.data(), n);
     }
     if (Step.Entry == TEntry::Accumulating) {

@@ -17,7 +17,7 @@
 
 #include "dsp/BiquadLanes.h"
 #include "dsp/DAV_DspFilterBasics.h"
-#include "host/vst/DenormalGuard.h"
+#include "host/fpu/DenormalGuard.h"
 #include "plugin/ChainKernel.h"
 #include "plugin/ChainKernelWide.h"
 
@@ -173,7 +173,7 @@ class ChainForms : public ::testing::Test {
   template <typename TSample>
   void CompareInBothModes(bool WithSpecials) {
     CompareBlocks<TSample>(WithSpecials);  // the caller's mode: subnormals kept
-    const vsthost::TDenormalGuard guard;   // the plug-in's mode: flushed
+    const fpu::TDenormalGuard guard;   // the plug-in's mode: flushed
     CompareBlocks<TSample>(WithSpecials);
   }
 

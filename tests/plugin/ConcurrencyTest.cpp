@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/vst/DenormalGuard.h"
+#include "host/fpu/DenormalGuard.h"
 #include "host/vst/VstEntries.h"
 #include "plugin/Process.h"
 #include "tests/plugin/PluginHost.h"
@@ -149,7 +149,7 @@ TEST(Concurrency, AutomationFromTwoThreadsWhileProcessing) {
       in1[i] = std::cos(i * 0.07);
     }
     {
-      const vsthost::TDenormalGuard guard;
+      const fpu::TDenormalGuard guard;
       reference.Process(in0.data(), in1.data(), ref0.data(), ref1.data(), 256);
     }
     double* ins[2] = {in0.data(), in1.data()};

@@ -31,7 +31,7 @@
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "editor/GUI.h"
-#include "host/vst/DenormalGuard.h"
+#include "host/fpu/DenormalGuard.h"
 #include "plugin/Process.h"
 #include "tools/bench/CpuClock.h"
 #include "tools/bench/FloorKernel.h"
@@ -107,7 +107,7 @@ class TFloorRun {
     FFilters.Tone = dsp::TBiquadLaneCoefficients<dsp::TLanes>::Of(tone.Coefficients(), tone.Coefficients());
   }
   void Run() {
-    const vsthost::TDenormalGuard guard;  // as the plug-in runs
+    const fpu::TDenormalGuard guard;  // as the plug-in runs
     for (int b = 0; b < kLiveBlocks; ++b) {
       const std::size_t at = static_cast<std::size_t>(b) * static_cast<std::size_t>(FFrames);
       bench::RunFloor(FFilters, FSignal.Left.data() + at, FSignal.Right.data() + at, FSignal.Out[0].data(),

@@ -15,7 +15,7 @@
 #include <cfenv>
 #endif
 
-namespace vsthost {
+namespace fpu {
 
 class TEntryFpGuard {
  public:
@@ -79,4 +79,4 @@ class TEntryFpGuard {
 #endif
 };
 
-}  // namespace vsthost
+}  // namespace fpu

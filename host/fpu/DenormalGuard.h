@@ -17,7 +17,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace vsthost {
+namespace fpu {
 
 class TDenormalGuard {
  public:
@@ -61,4 +61,4 @@ class TDenormalGuard {
 #endif
 };
 
-}  // namespace vsthost
+}  // namespace fpu
