@@ -49,7 +49,12 @@ TEST(OpenURL, HandsTheAddressToTheShellAsUtf16) {
   EXPECT_TRUE(opened) << "the shell did not run " << page;
 
   if (opened) {
-    const std::wstring text = ReadText(marker);
+    // The file may still be held for a moment after it appears (Wine's
+    // rename is not one step): read until the whole text is there.
+    std::wstring text = ReadText(marker);
+    for (const ULONGLONG deadline = GetTickCount64() + 20000;
+         text.find(L'\n') == std::wstring::npos && GetTickCount64() < deadline; text = ReadText(marker))
+      Sleep(20);
     const std::size_t newline = text.find(L'\n');
     ASSERT_NE(newline, std::wstring::npos);
     EXPECT_EQ(win32::Utf8(text.substr(newline + 1)), page);
