@@ -194,26 +194,37 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const ::testing::TestParamInfo<TCallIn>& Info) { return std::string(Info.param.Name); });
 
+// Two threads taking turns: each waits (with a generous deadline) for the
+// step the other has reached.
+class TSteps {
+ public:
+  bool WaitFor(int Step) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    return FChanged.wait_for(lock, 20s, [&] { return FStep >= Step; });
+  }
+  void Advance(int Step) {
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      FStep = Step;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  int FStep = 0;
+};
+
 // Opened on one thread (some hosts have an editor thread per window), closed
 // on another: hidden at once, torn down by its own thread.
 class OpenHereCloseThere : public HostThreads, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OpenHereCloseThere, TheWindowIsHiddenThenGoesOnItsThread) {
   gThreadBound = GetParam();
-  std::mutex mutex;
-  std::condition_variable changed;
-  int step = 0;
-  const auto waitFor = [&](int Step) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, 20s, [&] { return step >= Step; });
-  };
-  const auto advance = [&](int Step) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      step = Step;
-    }
-    changed.notify_all();
-  };
+  TSteps steps;
+  const auto waitFor = [&](int Step) { return steps.WaitFor(Step); };
+  const auto advance = [&](int Step) { steps.Advance(Step); };
   std::thread editorThread([&] {
     Dispatch(Effect, vst2::effEditOpen, 0, 0, &Parent);
     advance(1);
@@ -241,20 +252,9 @@ TEST_P(OpenHereCloseThere, TheWindowIsHiddenThenGoesOnItsThread) {
 TEST_P(OpenHereCloseThere, ClosingTheInstanceElsewhereLeavesNoWindow) {
   const bool threadBound = GetParam();
   gThreadBound = threadBound;
-  std::mutex mutex;
-  std::condition_variable changed;
-  int step = 0;
-  const auto waitFor = [&](int Step) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, 20s, [&] { return step >= Step; });
-  };
-  const auto advance = [&](int Step) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      step = Step;
-    }
-    changed.notify_all();
-  };
+  TSteps steps;
+  const auto waitFor = [&](int Step) { return steps.WaitFor(Step); };
+  const auto advance = [&](int Step) { steps.Advance(Step); };
   std::thread editorThread([&] {
     Dispatch(Effect, vst2::effEditOpen, 0, 0, &Parent);
     TLoggedWindow* native = gWindowObjects.back();
