@@ -140,8 +140,9 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
 
 // A block in the wide form. Only for a CPU where WideChainSupported().
 // A block of at most one piece (what live players use) is looked at and
-// run right here, with no further call between the look and the loop: it
-// is one piece whichever way RunChainInPieces would cut it.
+// run right here, with no further call between the look and the loop (the
+// look is inlined, both channels of a stereo block in one pass): it is one
+// piece whichever way RunChainInPieces would cut it.
 template <typename TSample>
 GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
                                const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
@@ -149,7 +150,7 @@ GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains,
     const TSample* in0 = Inputs[0];
     if (Stereo) {
       const TSample* in1 = Inputs[1];
-      if (AllWithinAvx(in0, Frames, kCleanInputLimit) && AllWithinAvx(in1, Frames, kCleanInputLimit)) {
+      if (BothWithinAvx(in0, in1, Frames, kCleanInputLimit)) {
         RunChainBlockWide<true, false>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
       } else {
         RunChainBlockWide<true, true>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
@@ -167,8 +168,10 @@ GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains,
           std::int32_t N) {
         RunChainBlockWide<IsStereo(), IsGuarded()>(Filters, Gains, In0, In1, Out0, Out1, N);
       },
-      [](const TSample* Samples, std::int32_t N, double Limit) { return AllWithinAvx(Samples, N, Limit); }, Stereo,
-      Inputs, Outputs, Frames);
+      [](const TSample* Samples, std::int32_t N, double Limit) GRIMLIFT_AVX {
+        return AllWithinAvx(Samples, N, Limit);
+      },
+      Stereo, Inputs, Outputs, Frames);
 }
 
 #undef GRIMLIFT_AVX

@@ -18,18 +18,17 @@
 
 namespace grimlift {
 
+namespace scan_avx_detail {
+
+#define GRIMLIFT_SCAN_AVX __attribute__((target("avx"), always_inline)) inline
+
+// The OR of the bit patterns of Samples[0, Count) in one vector, for Count of
+// at least one step. The bits go through the floating-point OR (AVX has no
+// 256-bit integer OR); four independent ORs, so that the chain of ORs does
+// not set the pace.
 template <typename TSample>
-__attribute__((target("avx"))) bool AllWithinAvx(const TSample* Samples, std::int32_t Count, double Limit) noexcept {
-  using namespace scan_detail;
+GRIMLIFT_SCAN_AVX __m256d OrOfSteps(const TSample* Samples, std::int32_t Count) noexcept {
   constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
-  const TSample limit = SampleLimit<TSample>(Limit);
-  if (Count < perStep) {
-    TBits<TSample> any = 0;
-    for (std::int32_t i = 0; i < Count; ++i) any |= BitsOf(Samples[i]);
-    return (any & ~kSignBit<TSample>) <= BitsOf(limit) || AllWithinExactly(Samples, Count, limit);
-  }
-  // The bits go through the floating-point OR (AVX has no 256-bit integer
-  // OR); four independent ORs, so that the chain of ORs does not set the pace.
   // Samples as raw 32-byte steps; Index counts samples.
   const auto* const base = reinterpret_cast<const unsigned char*>(Samples);
 #define GRIMLIFT_SCAN_STEP(Index) \
@@ -45,11 +44,54 @@ __attribute__((target("avx"))) bool AllWithinAvx(const TSample* Samples, std::in
   }
   for (; i < last; i += perStep) any = _mm256_or_pd(any, GRIMLIFT_SCAN_STEP(i));
 #undef GRIMLIFT_SCAN_STEP
-  any = _mm256_or_pd(_mm256_or_pd(any, any1), _mm256_or_pd(any2, any3));
-  alignas(32) TBits<TSample> lanes[perStep];
-  _mm256_store_pd(reinterpret_cast<double*>(lanes), any);
-  return OrWithin(TBits<TSample>{0}, lanes, limit) || AllWithinExactly(Samples, Count, limit);
+  return _mm256_or_pd(_mm256_or_pd(any, any1), _mm256_or_pd(any2, any3));
 }
+
+// The quick answer from the OR of a block's bit patterns.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX bool QuickWithin(__m256d Any, TSample Limit) noexcept {
+  constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
+  alignas(32) scan_detail::TBits<TSample> lanes[perStep];
+  _mm256_store_pd(reinterpret_cast<double*>(lanes), Any);
+  return scan_detail::OrWithin(scan_detail::TBits<TSample>{0}, lanes, Limit);
+}
+
+// A block shorter than one step, sample by sample.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX bool ShortWithin(const TSample* Samples, std::int32_t Count, TSample Limit) noexcept {
+  using namespace scan_detail;
+  TBits<TSample> any = 0;
+  for (std::int32_t i = 0; i < Count; ++i) any |= BitsOf(Samples[i]);
+  return (any & ~kSignBit<TSample>) <= BitsOf(Limit) || AllWithinExactly(Samples, Count, Limit);
+}
+
+}  // namespace scan_avx_detail
+
+// Inlined where the chain runs, so that a short block's look costs no call
+// and the limit is known when compiling.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX bool AllWithinAvx(const TSample* Samples, std::int32_t Count, double Limit) noexcept {
+  using namespace scan_avx_detail;
+  const TSample limit = scan_detail::SampleLimit<TSample>(Limit);
+  if (Count < static_cast<std::int32_t>(32 / sizeof(TSample))) return ShortWithin(Samples, Count, limit);
+  return QuickWithin(OrOfSteps(Samples, Count), limit) || scan_detail::AllWithinExactly(Samples, Count, limit);
+}
+
+// AllWithinAvx of both channels of a stereo block, with one quick answer for
+// the two.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX bool BothWithinAvx(const TSample* Left, const TSample* Right, std::int32_t Count,
+                                     double Limit) noexcept {
+  using namespace scan_avx_detail;
+  const TSample limit = scan_detail::SampleLimit<TSample>(Limit);
+  if (Count < static_cast<std::int32_t>(32 / sizeof(TSample))) {
+    return ShortWithin(Left, Count, limit) && ShortWithin(Right, Count, limit);
+  }
+  return QuickWithin(_mm256_or_pd(OrOfSteps(Left, Count), OrOfSteps(Right, Count)), limit) ||
+         (scan_detail::AllWithinExactly(Left, Count, limit) && scan_detail::AllWithinExactly(Right, Count, limit));
+}
+
+#undef GRIMLIFT_SCAN_AVX
 
 }  // namespace grimlift
 

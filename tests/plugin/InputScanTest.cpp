@@ -2,7 +2,8 @@
 // the CPU has it) answers "all within" exactly when every sample is finite
 // and within the limit, whatever the buffer's alignment and length and
 // wherever the one sample out of bounds sits: before the first vector
-// boundary, in the vector steps, or after the last one.
+// boundary, in the vector steps, or after the last one; and the AVX look at
+// both channels of a stereo block answers for either channel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,17 @@ namespace {
 template <typename TSample>
 using TScan = bool (*)(const TSample*, std::int32_t, double);
 
+#if GRIMLIFT_WIDE_CHAIN
+// The two-channel look with the samples as one channel and clean ones as the
+// other: its answer must be the samples' own.
+template <typename TSample, bool SamplesLeft>
+__attribute__((target("avx"))) bool BothWithSamples(const TSample* Samples, std::int32_t Count, double Limit) {
+  alignas(64) static const TSample clean[160] = {};
+  return SamplesLeft ? grimlift::BothWithinAvx(Samples, clean + 1, Count, Limit)
+                     : grimlift::BothWithinAvx(clean + 1, Samples, Count, Limit);
+}
+#endif
+
 template <typename TSample>
 std::vector<std::pair<const char*, TScan<TSample>>> ScanForms() {
   std::vector<std::pair<const char*, TScan<TSample>>> forms{{"portable", &grimlift::AllWithinPortable<TSample>}};
@@ -28,7 +40,11 @@ std::vector<std::pair<const char*, TScan<TSample>>> ScanForms() {
   forms.emplace_back("SSE2", &grimlift::AllWithinSse2<TSample>);
 #endif
 #if GRIMLIFT_WIDE_CHAIN
-  if (grimlift::WideChainSupported()) forms.emplace_back("AVX", &grimlift::AllWithinAvx<TSample>);
+  if (grimlift::WideChainSupported()) {
+    forms.emplace_back("AVX", &grimlift::AllWithinAvx<TSample>);
+    forms.emplace_back("AVX, both channels, left", &BothWithSamples<TSample, true>);
+    forms.emplace_back("AVX, both channels, right", &BothWithSamples<TSample, false>);
+  }
 #endif
   return forms;
 }
