@@ -124,6 +124,8 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   }
   highPassState = {wide_detail::LowHalf(s1), wide_detail::LowHalf(s2)};
   toneState = {wide_detail::HighHalf(s1), wide_detail::HighHalf(s2)};
+  Filters.HighPassState[0] = highPassState.LeftState();
+  if (Stereo) Filters.HighPassState[1] = highPassState.RightState();
 
   const auto toneAlone = [&](TLanes Waiting, std::int32_t i) {
     TSteps::Output(dsp::BiquadTick(tone, toneState, Waiting), Gains, Out0, Out1, i);
@@ -132,8 +134,6 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   toneAlone(waiting1, Frames - 2);
   toneAlone(waiting2, Frames - 1);
 
-  Filters.HighPassState[0] = highPassState.LeftState();
-  if (Stereo) Filters.HighPassState[1] = highPassState.RightState();
   Filters.ToneState[0] = toneState.LeftState();
   Filters.ToneState[1] = toneState.RightState();
 }

@@ -94,11 +94,10 @@ bool TVstCallFrame::Leave() noexcept {
   return module->EndCall();
 }
 
-TVstAudioCall::TVstAudioCall(const vst2::AEffect* Effect) noexcept
-    : FModule(Effect == nullptr ? nullptr : TModuleRegistry::Instance().Claim(Effect->user)) {}
-
-TVstAudioCall::~TVstAudioCall() {
-  if (FModule != nullptr) FModule->EndCall();
+TVstAudioCall::TVstAudioCall(const vst2::AEffect* Effect) noexcept {
+  if (Effect != nullptr) TModuleRegistry::Instance().ClaimAudio(Effect->user, FClaim);
 }
+
+TVstAudioCall::~TVstAudioCall() { TModuleRegistry::EndAudio(FClaim); }
 
 }  // namespace vsthost

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "host/vst/Vst2Interface.h"
+#include "host/vst/VstModuleRegistry.h"
 
 namespace vsthost {
 
@@ -65,16 +66,18 @@ class TVstCallFrame {
 };
 
 // An audio entry's claim on its module: no frame, no callback, no teardown.
+// The thread that makes a module's audio calls keeps a standing claim on it
+// (TModuleRegistry), so a block costs no atomic read-modify-write step.
 class TVstAudioCall {
  public:
   explicit TVstAudioCall(const vst2::AEffect* Effect) noexcept;
   ~TVstAudioCall();
   TVstAudioCall(const TVstAudioCall&) = delete;
   TVstAudioCall& operator=(const TVstAudioCall&) = delete;
-  TVSTModule* Module() const noexcept { return FModule; }
+  TVSTModule* Module() const noexcept { return FClaim.Module; }
 
  private:
-  TVSTModule* FModule;
+  TAudioClaim FClaim;
 };
 
 // A token for the calling thread that costs no allocation on any thread

@@ -10,6 +10,7 @@
 
 #include "host/vst/VstEntries.h"
 #include "host/vst/VstError.h"
+#include "host/vst/ProcessFence.h"
 #include "host/vst/VstModuleRegistry.h"
 
 namespace vsthost {
@@ -138,7 +139,8 @@ void TVSTModule::RequestClose() noexcept {
   if (FCloseRequested.exchange(true, std::memory_order_acq_rel)) return;
   if (FSlot != nullptr) {
     TModuleRegistry::Hide(*FSlot);
-    FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_acq_rel);
+    FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_seq_cst);
+    TModuleRegistry::GiveBackStandingAtClose(*FSlot);
   }
   InstallClosedEntries(FEffect);
   FEffect.user = nullptr;
@@ -151,7 +153,10 @@ void TVSTModule::OrphanAtUnload() noexcept {
     closed->Form->OrphanAtUnload();
 }
 
-void TVSTModule::Register() { FSlot = &TModuleRegistry::Instance().Add(this); }
+void TVSTModule::Register() {
+  fence::Prepare();  // asked here, never on an audio thread
+  FSlot = &TModuleRegistry::Instance().Add(this);
+}
 
 void TVSTModule::DestroyEditor() noexcept {
   if (TEditorRecord* open = FEditor.exchange(nullptr, std::memory_order_acq_rel)) FreeEditor(open);

@@ -1,5 +1,7 @@
 #include "host/vst/VstModuleRegistry.h"
 
+#include "host/vst/ProcessFence.h"
+#include "host/vst/VstCallFrame.h"
 #include "host/vst/VstModule.h"
 
 namespace vsthost {
@@ -99,7 +101,11 @@ bool TModuleRegistry::Contains(const void* Candidate) const noexcept { return Fi
 
 TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
   TModuleSlot* slot = Find(Candidate);
-  if (slot == nullptr) return nullptr;
+  return slot == nullptr ? nullptr : ClaimIn(*slot, Candidate);
+}
+
+inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept {
+  TModuleSlot* const slot = &Slot;
   const std::uint64_t before = slot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
   const std::uintptr_t entry = slot->Module.load(std::memory_order_acquire);
   if ((before & (claim::kDead | claim::kClosing)) == 0 && entry == reinterpret_cast<std::uintptr_t>(Candidate))
@@ -114,6 +120,87 @@ TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
     reinterpret_cast<TVSTModule*>(entry & ~kClosingBit)->EndCall();
   }
   return nullptr;
+}
+
+// --- standing claims of audio threads ----------------------------------------
+//
+// The audio thread marks itself inside (a plain store), then looks at the
+// claim word (a plain load); the closing thread sets the closing mark, then
+// passes the process-wide fence, then looks at the mark. So either the audio
+// thread sees the close and goes without touching the module, or the closing
+// thread sees it inside and leaves the standing claim to it. Either side may
+// give the standing claim back; clearing AudioThread decides which one does.
+
+void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call) noexcept {
+  TModuleSlot* slot = Find(Candidate);
+  if (slot == nullptr) return;
+  const std::uintptr_t self = CurrentThreadToken();
+  if (slot->AudioThread.load(std::memory_order_relaxed) == self) {
+    slot->AudioInside.store(1, std::memory_order_relaxed);
+    fence::Light();
+    const std::uint64_t claims = slot->Claims.load(std::memory_order_acquire);
+    // The second look at AudioThread: a slot given up and taken again meanwhile
+    // (by a module at the same address) is not this thread's any more.
+    if ((claims & (claim::kClosing | claim::kDead)) == 0 &&
+        slot->Module.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(Candidate) &&
+        slot->AudioThread.load(std::memory_order_acquire) == self) {
+      Call.Module = static_cast<TVSTModule*>(const_cast<void*>(Candidate));
+      Call.Slot = slot;
+      Call.Thread = self;
+      Call.Standing = true;
+      return;
+    }
+    // Only a closed module fails here.
+    slot->AudioInside.store(0, std::memory_order_release);
+    GiveBackStanding(*slot, self);
+    return;
+  }
+  TVSTModule* module = ClaimIn(*slot, Candidate);
+  if (module != nullptr && fence::Ready() && slot->AudioThread.load(std::memory_order_relaxed) == 0)
+    TakeStanding(*slot, self);
+  Call.Module = module;
+  Call.Slot = slot;
+  Call.Thread = self;
+}
+
+void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
+  if (Call.Module == nullptr) return;
+  if (!Call.Standing) {
+    Call.Module->EndCall();
+    return;
+  }
+  TModuleSlot& slot = *Call.Slot;
+  slot.AudioInside.store(0, std::memory_order_release);
+  fence::Light();
+  if ((slot.Claims.load(std::memory_order_acquire) & claim::kClosing) != 0) GiveBackStanding(slot, Call.Thread);
+}
+
+// Under a claim of the caller's own, so the module stays while this runs.
+void TModuleRegistry::TakeStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept {
+  Slot.Claims.fetch_add(claim::kCall, std::memory_order_seq_cst);
+  std::uintptr_t none = 0;
+  if (!Slot.AudioThread.compare_exchange_strong(none, Thread, std::memory_order_seq_cst)) {
+    Slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);  // never the last: the caller's stays
+    return;
+  }
+  // A close that looked at AudioThread before it was set left it to us.
+  if ((Slot.Claims.load(std::memory_order_seq_cst) & claim::kClosing) != 0) GiveBackStanding(Slot, Thread);
+}
+
+// Whoever clears AudioThread gives the standing claim back, which keeps the
+// slot's module until then.
+void TModuleRegistry::GiveBackStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept {
+  if (Thread == 0 || !Slot.AudioThread.compare_exchange_strong(Thread, 0, std::memory_order_acq_rel)) return;
+  reinterpret_cast<TVSTModule*>(Slot.Module.load(std::memory_order_acquire) & ~kClosingBit)->EndCall();
+}
+
+void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
+  if (Slot.AudioThread.load(std::memory_order_seq_cst) == 0) return;
+  // Without the fence the audio thread may be inside unseen: its next call
+  // finds the module closed and gives the claim back.
+  if (!fence::Heavy()) return;
+  const std::uintptr_t thread = Slot.AudioThread.load(std::memory_order_acquire);
+  if (Slot.AudioInside.load(std::memory_order_acquire) == 0) GiveBackStanding(Slot, thread);
 }
 
 }  // namespace vsthost

@@ -13,7 +13,18 @@
 //
 // Looking up and claiming take no lock and allocate nothing (the audio
 // entries use them); adding happens on the host's other threads and is
-// serialised. The library never destroys a module on its own: one the host
+// serialised.
+//
+// The audio entries come in on every block, and two atomic read-modify-write
+// steps per block (claim and give back) cost a short block a tenth of its
+// time. So the first thread that makes an audio call into a module keeps a
+// standing claim on it, counted in the claim word like any other, and from
+// then on its audio calls only mark themselves inside the slot with plain
+// stores and look at the claim word. The standing claim is given back when
+// the host closes the module: by the closing thread, once a process-wide
+// fence (see ProcessFence.h) has shown that the audio thread is not inside,
+// or else by the audio thread as its call ends. Where the system has no such
+// fence every call claims and gives back. The library never destroys a module on its own: one the host
 // never closed stays when the library is unloaded, since a host thread may
 // still be in it.
 #include <array>
@@ -40,6 +51,18 @@ inline constexpr std::uint64_t kDead = std::uint64_t{1} << 62;      // destroyed
 struct TModuleSlot {
   std::atomic<std::uintptr_t> Module{0};  // the module, | 1 once closing
   std::atomic<std::uint64_t> Claims{0};
+  // The thread holding the standing claim for its audio calls (0: none),
+  // and whether it is inside one of them. Only that thread writes Inside.
+  std::atomic<std::uintptr_t> AudioThread{0};
+  std::atomic<std::uint32_t> AudioInside{0};
+};
+
+// An audio entry's claim on a module: Module is null when there is none.
+struct TAudioClaim {
+  TVSTModule* Module = nullptr;
+  TModuleSlot* Slot = nullptr;
+  std::uintptr_t Thread = 0;
+  bool Standing = false;  // under the thread's standing claim
 };
 
 class TModuleRegistry {
@@ -63,6 +86,16 @@ class TModuleRegistry {
   // Claims one call into Candidate and returns it, or null (the claim given
   // back already) when it is no module of ours the host has not closed.
   TVSTModule* Claim(const void* Candidate) noexcept;
+  // The same for an audio entry, by the thread's standing claim where it
+  // holds one; taking one where it can. EndAudio ends the call.
+  // (Filled in place: a returned aggregate would be copied through the
+  // stack with loads that straddle its separate stores.)
+  void ClaimAudio(const void* Candidate, TAudioClaim& Call) noexcept;
+  static void EndAudio(const TAudioClaim& Call) noexcept;
+  // At the host's close of the slot's module (after the closing mark): gives
+  // the standing claim back unless its thread is inside an audio call,
+  // whose end then does it.
+  static void GiveBackStandingAtClose(TModuleSlot& Slot) noexcept;
 
  private:
   // Open addressing over blocks that are chained as they fill and kept until
@@ -75,6 +108,9 @@ class TModuleRegistry {
   };
   static std::size_t Home(const void* Module) noexcept;
   TModuleSlot* Find(const void* Candidate) const noexcept;
+  TVSTModule* ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept;
+  static void TakeStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept;
+  static void GiveBackStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept;
 
   TBlock FFirst;
   std::mutex FWriters;

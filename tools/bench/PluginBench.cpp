@@ -11,7 +11,8 @@
 //   - Grimlift's editor: a full redraw and an idle frame (nothing changed).
 // Times are the calling thread's CPU time, the best of several runs.
 //
-// Usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]
+// Usage: grimlift-bench-plugin [--frames N] [--repeats N] [--block-sizes] [plugin.so ...]
+// (--block-sizes: only the short-block table, for quick comparisons)
 #include <dlfcn.h>
 #include <lv2/core/lv2.h>
 #include <malloc.h>
@@ -48,6 +49,7 @@ struct TOptions {
   int Frames = 512;
   int Repeats = 40;
   std::vector<std::string> Plugins;
+  bool BlockSizesOnly = false;
 };
 
 // Plucked notes with a few harmonics, a little noise, and the right channel
@@ -312,6 +314,23 @@ TEditorCost MeasureEditor(const TOptions& Options) {
   return cost;
 }
 
+// The short-block table: Grimlift, stereo live, at 16, 32 and 64 frames
+// against Options.Frames.
+void PrintBlockSizes(const TOptions& Options) {
+  std::printf("\n| Grimlift, stereo live, block size | samples | ns/frame | × ns/frame at %d frames |\n"
+              "|---|---|---|---|\n", Options.Frames);
+  for (const int bits : {32, 64}) {
+    const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
+    plugin->setParameter(3, 0.7f);
+    plugin->setParameter(4, 1.0f);
+    for (const int frames : {16, 32, 64}) {
+      const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, Options, frames)
+                                 : BlockSizeNsPerFrame<double>(*plugin, Options, frames);
+      std::printf("| %d frames | %d-bit | %.2f | %.2f× |\n", frames, bits, ns.first, ns.first / ns.second);
+    }
+  }
+}
+
 TOptions ParseOptions(int argc, char** argv) {
   TOptions o;
   for (int i = 1; i < argc; ++i) {
@@ -320,8 +339,10 @@ TOptions ParseOptions(int argc, char** argv) {
       const int v = std::atoi(argv[++i]);
       if (v <= 0) throw std::runtime_error(a + " needs a positive number");
       (a == "--frames" ? o.Frames : o.Repeats) = v;
+    } else if (a == "--block-sizes") {
+      o.BlockSizesOnly = true;
     } else if (a == "--help" || a == "-h") {
-      std::printf("usage: grimlift-bench-plugin [--frames N] [--repeats N] [plugin.so ...]\n");
+      std::printf("usage: grimlift-bench-plugin [--frames N] [--repeats N] [--block-sizes] [plugin.so ...]\n");
       std::exit(0);
     } else {
       o.Plugins.push_back(a);
@@ -336,6 +357,10 @@ TOptions ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const TOptions options = ParseOptions(argc, argv);
+    if (options.BlockSizesOnly) {
+      PrintBlockSizes(options);
+      return 0;
+    }
     std::vector<TRow> rows;
     std::vector<std::string> names;
     std::vector<TInstanceCost> instances;
@@ -382,18 +407,7 @@ int main(int argc, char** argv) {
       std::printf("| %s | %.1f µs | %.1f KiB |\n", names[i].c_str(), instances[i].CreateMicroseconds,
                   instances[i].BytesPerInstance / 1024.0);
     }
-    std::printf("\n| Grimlift, stereo live, block size | samples | ns/frame | × ns/frame at %d frames |\n"
-                "|---|---|---|---|\n", options.Frames);
-    for (const int bits : {32, 64}) {
-      const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(options.Plugins.front(), options, bits == 64);
-      plugin->setParameter(3, 0.7f);
-      plugin->setParameter(4, 1.0f);
-      for (const int frames : {16, 32, 64}) {
-        const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, options, frames)
-                                   : BlockSizeNsPerFrame<double>(*plugin, options, frames);
-        std::printf("| %d frames | %d-bit | %.2f | %.2f× |\n", frames, bits, ns.first, ns.first / ns.second);
-      }
-    }
+    PrintBlockSizes(options);
     const TEditorCost editor = MeasureEditor(options);
     std::printf("\n| Grimlift editor, drawn offscreen | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"
                 "| idle frame, nothing changed (no window events) | %.2f µs |\n",
