@@ -25,11 +25,28 @@ namespace {
 enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3 };
 std::atomic<int> gState{kUnasked};
 
+#ifdef _WIN32
+// FlushProcessWriteBuffers is there on every Windows since Vista. Wine has
+// made it a real barrier only in its later versions (8.0 has one); under an
+// older Wine, or one that does not say its version, it counts as missing.
+bool WindowsFenceIsReal() noexcept {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return true;
+  const FARPROC wineVersion = GetProcAddress(ntdll, "wine_get_version");
+  if (wineVersion == nullptr) return true;  // Windows itself
+  const char* version = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(wineVersion))();
+  if (version == nullptr) return false;
+  int major = 0;
+  for (const char* c = version; *c >= '0' && *c <= '9' && major < 1000; ++c) major = major * 10 + (*c - '0');
+  return major >= 8;
+}
+#endif
+
 bool AskSystem() noexcept {
 #if GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
   return false;
 #elif defined(_WIN32)
-  return true;  // FlushProcessWriteBuffers: every Windows since Vista
+  return WindowsFenceIsReal();
 #elif defined(__NR_membarrier)
   const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
   if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0) return false;

@@ -8,7 +8,8 @@
 // Heavy() between S' and L', L sees S' or L' sees S (or both).
 //
 // Heavy() needs the system's help (Linux membarrier with private expedited
-// registration, Windows FlushProcessWriteBuffers). Prepare() asks for it
+// registration, Windows FlushProcessWriteBuffers; under Wine from its
+// version 8 on). Prepare() asks for it
 // once, on a thread that may make system calls; Ready() tells the result.
 // Under ThreadSanitizer, which cannot see such a fence, it is never ready.
 #include <atomic>

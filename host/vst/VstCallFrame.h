@@ -70,7 +70,7 @@ class TVstCallFrame {
 // (TModuleRegistry), so a block costs no atomic read-modify-write step.
 class TVstAudioCall {
  public:
-  explicit TVstAudioCall(const vst2::AEffect* Effect) noexcept;
+  explicit TVstAudioCall(const vst2::AEffect* Effect, TAudioEntry Entry = TAudioEntry::Process) noexcept;
   ~TVstAudioCall();
   TVstAudioCall(const TVstAudioCall&) = delete;
   TVstAudioCall& operator=(const TVstAudioCall&) = delete;

@@ -40,7 +40,7 @@ void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
 
 float GetParameter(vst2::AEffect* Effect, std::int32_t Index) {
   const fpu::TEntryFpGuard fp;
-  const TVstAudioCall call(Effect);
+  const TVstAudioCall call(Effect, TAudioEntry::ParameterRead);
   if (TVSTModule* module = call.Module()) {
     try {
       return module->HostGetParameter(Index);

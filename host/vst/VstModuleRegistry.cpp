@@ -124,19 +124,36 @@ inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candi
 
 // --- standing claims of audio threads ----------------------------------------
 //
-// The audio thread marks itself inside (a plain store), then looks at the
-// claim word (a plain load); the closing thread sets the closing mark, then
-// passes the process-wide fence, then looks at the mark. So either the audio
-// thread sees the close and goes without touching the module, or the closing
-// thread sees it inside and leaves the standing claim to it. Either side may
-// give the standing claim back; clearing AudioThread decides which one does.
+// The audio thread marks itself inside the slot in its own record (a plain
+// store), then looks at the claim word (a plain load); the closing thread
+// sets the closing mark, then passes the process-wide fence, then looks at
+// the owner's record. So either the audio thread sees the close and goes
+// without touching the module, or the closing thread sees it inside and
+// leaves the standing claim to it. Either side may give the standing claim
+// back; clearing AudioThread decides which one does. The mark is in the
+// thread's record, not in the slot, so that a thread that lost its claim
+// while it was about to mark itself marks nothing another thread relies on.
 
-void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call) noexcept {
+TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
+  const std::uintptr_t self = CurrentThreadToken();
+  const std::size_t home = static_cast<std::size_t>((self * 0x9E3779B97F4A7C15ull) >> 40) % kAudioThreads;
+  for (std::size_t i = 0; i < kAudioThreads; ++i) {
+    TAudioThread& record = FAudioThreads[(home + i) % kAudioThreads];
+    std::uintptr_t token = record.Token.load(std::memory_order_relaxed);
+    if (token == self) return &record;
+    // Taken once per thread (an atomic step only on its first audio call).
+    if (token == 0 && record.Token.compare_exchange_strong(token, self, std::memory_order_relaxed)) return &record;
+    if (token == self) return &record;
+  }
+  return nullptr;
+}
+
+void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry) noexcept {
   TModuleSlot* slot = Find(Candidate);
   if (slot == nullptr) return;
-  const std::uintptr_t self = CurrentThreadToken();
-  if (slot->AudioThread.load(std::memory_order_relaxed) == self) {
-    slot->AudioInside.store(1, std::memory_order_relaxed);
+  TAudioThread* const self = AudioThreadRecord();
+  if (self != nullptr && slot->AudioThread.load(std::memory_order_relaxed) == self) {
+    self->Inside.store(slot, std::memory_order_relaxed);
     fence::Light();
     const std::uint64_t claims = slot->Claims.load(std::memory_order_acquire);
     // The second look at AudioThread: a slot given up and taken again meanwhile
@@ -151,13 +168,14 @@ void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call) noexc
       return;
     }
     // Only a closed module fails here.
-    slot->AudioInside.store(0, std::memory_order_release);
+    self->Inside.store(nullptr, std::memory_order_release);
     GiveBackStanding(*slot, self);
     return;
   }
   TVSTModule* module = ClaimIn(*slot, Candidate);
-  if (module != nullptr && fence::Ready() && slot->AudioThread.load(std::memory_order_relaxed) == 0)
-    TakeStanding(*slot, self);
+  if (module != nullptr && Entry == TAudioEntry::Process && self != nullptr && fence::Ready() &&
+      slot->AudioThread.load(std::memory_order_relaxed) == nullptr)
+    TakeStanding(*slot, *self);
   Call.Module = module;
   Call.Slot = slot;
   Call.Thread = self;
@@ -170,37 +188,41 @@ void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
     return;
   }
   TModuleSlot& slot = *Call.Slot;
-  slot.AudioInside.store(0, std::memory_order_release);
+  Call.Thread->Inside.store(nullptr, std::memory_order_release);
   fence::Light();
   if ((slot.Claims.load(std::memory_order_acquire) & claim::kClosing) != 0) GiveBackStanding(slot, Call.Thread);
 }
 
 // Under a claim of the caller's own, so the module stays while this runs.
-void TModuleRegistry::TakeStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept {
+void TModuleRegistry::TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept {
   Slot.Claims.fetch_add(claim::kCall, std::memory_order_seq_cst);
-  std::uintptr_t none = 0;
-  if (!Slot.AudioThread.compare_exchange_strong(none, Thread, std::memory_order_seq_cst)) {
+  TAudioThread* none = nullptr;
+  if (!Slot.AudioThread.compare_exchange_strong(none, &Thread, std::memory_order_seq_cst)) {
     Slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);  // never the last: the caller's stays
     return;
   }
   // A close that looked at AudioThread before it was set left it to us.
-  if ((Slot.Claims.load(std::memory_order_seq_cst) & claim::kClosing) != 0) GiveBackStanding(Slot, Thread);
+  if ((Slot.Claims.load(std::memory_order_seq_cst) & claim::kClosing) != 0) GiveBackStanding(Slot, &Thread);
 }
 
 // Whoever clears AudioThread gives the standing claim back, which keeps the
 // slot's module until then.
-void TModuleRegistry::GiveBackStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept {
-  if (Thread == 0 || !Slot.AudioThread.compare_exchange_strong(Thread, 0, std::memory_order_acq_rel)) return;
+void TModuleRegistry::GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept {
+  if (Thread == nullptr || !Slot.AudioThread.compare_exchange_strong(Thread, nullptr, std::memory_order_acq_rel))
+    return;
   reinterpret_cast<TVSTModule*>(Slot.Module.load(std::memory_order_acquire) & ~kClosingBit)->EndCall();
 }
 
 void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
-  if (Slot.AudioThread.load(std::memory_order_seq_cst) == 0) return;
-  // Without the fence the audio thread may be inside unseen: its next call
-  // finds the module closed and gives the claim back.
-  if (!fence::Heavy()) return;
-  const std::uintptr_t thread = Slot.AudioThread.load(std::memory_order_acquire);
-  if (Slot.AudioInside.load(std::memory_order_acquire) == 0) GiveBackStanding(Slot, thread);
+  if (Slot.AudioThread.load(std::memory_order_seq_cst) == nullptr) return;
+  // The fence only fails where the system runs short of memory; a few more
+  // tries. Without it the audio thread may be inside unseen, and the claim
+  // stays (the module with it) rather than be given back under a call.
+  bool fenced = false;
+  for (int attempt = 0; attempt < 100 && !fenced; ++attempt) fenced = fence::Heavy();
+  if (!fenced) return;
+  TAudioThread* const thread = Slot.AudioThread.load(std::memory_order_acquire);
+  if (thread != nullptr && thread->Inside.load(std::memory_order_acquire) != &Slot) GiveBackStanding(Slot, thread);
 }
 
 }  // namespace vsthost

@@ -19,8 +19,8 @@
 // steps per block (claim and give back) cost a short block a tenth of its
 // time. So the first thread that makes an audio call into a module keeps a
 // standing claim on it, counted in the claim word like any other, and from
-// then on its audio calls only mark themselves inside the slot with plain
-// stores and look at the claim word. The standing claim is given back when
+// then on its audio calls only mark themselves inside with plain stores (in
+// a record of the thread's own) and look at the claim word. The standing claim is given back when
 // the host closes the module: by the closing thread, once a process-wide
 // fence (see ProcessFence.h) has shown that the audio thread is not inside,
 // or else by the audio thread as its call ends. Where the system has no such
@@ -48,22 +48,35 @@ inline constexpr std::uint64_t kCloseTaken = std::uint64_t{1} << 61;  // a threa
 inline constexpr std::uint64_t kDead = std::uint64_t{1} << 62;      // destroyed; the slot may be reused
 }  // namespace claim
 
+struct TModuleSlot;
+
+// A thread that makes audio calls, in a record that only that thread writes
+// to and that lasts as long as the library (a thread that ended leaves its
+// record to the next thread with its token).
+struct TAudioThread {
+  std::atomic<std::uintptr_t> Token{0};              // 0: free
+  std::atomic<const TModuleSlot*> Inside{nullptr};  // the slot of the module it is in an audio call of
+};
+
 struct TModuleSlot {
   std::atomic<std::uintptr_t> Module{0};  // the module, | 1 once closing
   std::atomic<std::uint64_t> Claims{0};
-  // The thread holding the standing claim for its audio calls (0: none),
-  // and whether it is inside one of them. Only that thread writes Inside.
-  std::atomic<std::uintptr_t> AudioThread{0};
-  std::atomic<std::uint32_t> AudioInside{0};
+  // The thread holding the standing claim for its audio calls (null: none).
+  std::atomic<TAudioThread*> AudioThread{nullptr};
 };
 
 // An audio entry's claim on a module: Module is null when there is none.
 struct TAudioClaim {
   TVSTModule* Module = nullptr;
   TModuleSlot* Slot = nullptr;
-  std::uintptr_t Thread = 0;
+  TAudioThread* Thread = nullptr;
   bool Standing = false;  // under the thread's standing claim
 };
+
+// Whether an audio entry may take the standing claim: the process calls do,
+// a parameter read (which hosts also make from their user-interface thread)
+// does not.
+enum class TAudioEntry { Process, ParameterRead };
 
 class TModuleRegistry {
  public:
@@ -87,10 +100,10 @@ class TModuleRegistry {
   // back already) when it is no module of ours the host has not closed.
   TVSTModule* Claim(const void* Candidate) noexcept;
   // The same for an audio entry, by the thread's standing claim where it
-  // holds one; taking one where it can. EndAudio ends the call.
+  // holds one; a process call takes one where it can. EndAudio ends the call.
   // (Filled in place: a returned aggregate would be copied through the
   // stack with loads that straddle its separate stores.)
-  void ClaimAudio(const void* Candidate, TAudioClaim& Call) noexcept;
+  void ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry = TAudioEntry::Process) noexcept;
   static void EndAudio(const TAudioClaim& Call) noexcept;
   // At the host's close of the slot's module (after the closing mark): gives
   // the standing claim back unless its thread is inside an audio call,
@@ -109,10 +122,15 @@ class TModuleRegistry {
   static std::size_t Home(const void* Module) noexcept;
   TModuleSlot* Find(const void* Candidate) const noexcept;
   TVSTModule* ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept;
-  static void TakeStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept;
-  static void GiveBackStanding(TModuleSlot& Slot, std::uintptr_t Thread) noexcept;
+  // The calling thread's record, taken on its first audio call; null when
+  // all are taken (its calls then claim and give back each time).
+  TAudioThread* AudioThreadRecord() noexcept;
+  static void TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
+  static void GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept;
 
   TBlock FFirst;
+  static constexpr std::size_t kAudioThreads = 256;
+  std::array<TAudioThread, kAudioThreads> FAudioThreads{};
   std::mutex FWriters;
 };
 

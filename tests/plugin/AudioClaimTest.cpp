@@ -126,6 +126,35 @@ TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
   EXPECT_EQ(late.Module, nullptr);
 }
 
+// Hosts read parameters from their user-interface thread, often before the
+// audio starts: the standing claim still goes to the thread that processes.
+TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread) {
+  AEffect* e = OpenInstance();
+  ASSERT_NE(e, nullptr);
+  // The user-interface thread stays alive meanwhile: a thread that ended
+  // may pass its token, and with it its record, to the next thread made.
+  std::atomic<bool> read{false}, done{false};
+  std::thread ui([&] {
+    for (int i = 0; i < 8; ++i) e->getParameter(e, i % 5);
+    read = true;
+    while (!done) std::this_thread::yield();
+  });
+  while (!read) std::this_thread::yield();
+  std::thread audio([&] {
+    ProcessOnce(e);
+    vsthost::TAudioClaim call;
+    vsthost::TModuleRegistry::Instance().ClaimAudio(e->user, call);
+    EXPECT_NE(call.Module, nullptr);
+    EXPECT_EQ(call.Standing, vsthost::fence::Ready());
+    vsthost::TModuleRegistry::EndAudio(call);
+  });
+  audio.join();
+  done = true;
+  ui.join();
+  Close(e);
+  EXPECT_EQ(gDestroyed.load(), 1);
+}
+
 // Many instances, each closed at a random moment while the audio thread
 // claims it over and over and works inside it. Run under AddressSanitizer,
 // a destruction under a call shows as a use after free.
