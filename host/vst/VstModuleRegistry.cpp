@@ -134,7 +134,24 @@ inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candi
 // thread's record, not in the slot, so that a thread that lost its claim
 // while it was about to mark itself marks nothing another thread relies on.
 
+#ifndef _WIN32
+// The record found last on this thread (initial-exec: never allocated lazily).
+__attribute__((tls_model("initial-exec"))) thread_local TAudioThread* tAudioThread = nullptr;
+#endif
+
 TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
+#ifndef _WIN32
+  TAudioThread* const cached = tAudioThread;
+  if (cached >= FAudioThreads.data() && cached < FAudioThreads.data() + kAudioThreads) return cached;
+#endif
+  TAudioThread* const found = FindAudioThreadRecord();
+#ifndef _WIN32
+  tAudioThread = found;
+#endif
+  return found;
+}
+
+TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
   const std::uintptr_t self = CurrentThreadToken();
   const std::size_t home = static_cast<std::size_t>((self * 0x9E3779B97F4A7C15ull) >> 40) % kAudioThreads;
   for (std::size_t i = 0; i < kAudioThreads; ++i) {

@@ -125,6 +125,7 @@ class TModuleRegistry {
   // The calling thread's record, taken on its first audio call; null when
   // all are taken (its calls then claim and give back each time).
   TAudioThread* AudioThreadRecord() noexcept;
+  TAudioThread* FindAudioThreadRecord() noexcept;
   static void TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
   static void GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept;
 
