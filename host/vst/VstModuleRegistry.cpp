@@ -105,9 +105,8 @@ TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
 }
 
 inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept {
-  TModuleSlot* const slot = &Slot;
-  const std::uint64_t before = slot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
-  const std::uintptr_t entry = slot->Module.load(std::memory_order_acquire);
+  const std::uint64_t before = Slot.Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
+  const std::uintptr_t entry = Slot.Module.load(std::memory_order_acquire);
   if ((before & (claim::kDead | claim::kClosing)) == 0 && entry == reinterpret_cast<std::uintptr_t>(Candidate))
     return static_cast<TVSTModule*>(const_cast<void*>(Candidate));
   // Met the module as it went: give the claim back. A dead slot, or one
@@ -115,7 +114,7 @@ inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candi
   // closed yet), only needs the count back; otherwise the claim belongs to
   // the slot's module and may be the last one of a closed module.
   if ((before & claim::kDead) != 0 || entry == 0 || entry == kTombstone) {
-    slot->Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
+    Slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
   } else {
     reinterpret_cast<TVSTModule*>(entry & ~kClosingBit)->EndCall();
   }
@@ -160,7 +159,6 @@ TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
     if (token == self) return &record;
     // Taken once per thread (an atomic step only on its first audio call).
     if (token == 0 && record.Token.compare_exchange_strong(token, self, std::memory_order_relaxed)) return &record;
-    if (token == self) return &record;
   }
   return nullptr;
 }
