@@ -150,12 +150,12 @@ GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains,
     const TSample* in0 = Inputs[0];
     if (Stereo) {
       const TSample* in1 = Inputs[1];
-      if (BothWithinAvx(in0, in1, Frames, kCleanInputLimit)) {
+      if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0, in1)) {
         RunChainBlockWide<true, false>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
       } else {
         RunChainBlockWide<true, true>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
       }
-    } else if (AllWithinAvx(in0, Frames, kCleanInputLimit)) {
+    } else if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0)) {
       // The right input is never read.
       RunChainBlockWide<false, false>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
     } else {

@@ -47,13 +47,49 @@ GRIMLIFT_SCAN_AVX __m256d OrOfSteps(const TSample* Samples, std::int32_t Count) 
   return _mm256_or_pd(_mm256_or_pd(any, any1), _mm256_or_pd(any2, any3));
 }
 
-// The quick answer from the OR of a block's bit patterns.
+// The 32 bytes from Samples[Index] on.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX __m256d StepAt(const TSample* Samples, std::int32_t Index) noexcept {
+  return _mm256_loadu_pd(reinterpret_cast<const double*>(Samples + Index));
+}
+
+// The OR of the bit patterns of the samples [0, Count) of one or more channels, with one OR
+// chain and a loop that is not unrolled: for the short blocks that the chain
+// looks at where it runs, whose steps are few. Fewer instructions there let
+// the processor start the block while the previous one's last frames are
+// still under way.
+template <typename TSample, typename... TMore>
+GRIMLIFT_SCAN_AVX __m256d OrOfFewSteps(std::int32_t Count, const TSample* First, const TMore*... More) noexcept {
+  constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
+  const std::int32_t last = Count - perStep;  // where the final step starts
+  __m256d any = StepAt(First, last);
+  ((any = _mm256_or_pd(any, StepAt(More, last))), ...);
+#pragma GCC unroll 1
+  for (std::int32_t i = 0; i < last; i += perStep) {
+    any = _mm256_or_pd(any, StepAt(First, i));
+    ((any = _mm256_or_pd(any, StepAt(More, i))), ...);
+  }
+  return any;
+}
+
+// The quick answer from the OR of a block's bit patterns, in registers: the
+// two halves ORed, the sign bits cleared, and each lane compared with the
+// limit's pattern as a signed integer (both are non-negative, so the signed
+// order is the unsigned one). An integer compare, so that no pattern, NaN
+// ones included, raises a floating-point exception.
 template <typename TSample>
 GRIMLIFT_SCAN_AVX bool QuickWithin(__m256d Any, TSample Limit) noexcept {
-  constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
-  alignas(32) scan_detail::TBits<TSample> lanes[perStep];
-  _mm256_store_pd(reinterpret_cast<double*>(lanes), Any);
-  return scan_detail::OrWithin(scan_detail::TBits<TSample>{0}, lanes, Limit);
+  using namespace scan_detail;
+  const __m128i any = _mm_castpd_si128(_mm_or_pd(_mm256_castpd256_pd128(Any), _mm256_extractf128_pd(Any, 1)));
+  __m128i beyond;
+  if constexpr (sizeof(TSample) == sizeof(double)) {
+    const __m128i magnitude = _mm_and_si128(any, _mm_set1_epi64x(static_cast<long long>(~kSignBit<double>)));
+    beyond = _mm_cmpgt_epi64(magnitude, _mm_set1_epi64x(static_cast<long long>(BitsOf(Limit))));
+  } else {
+    const __m128i magnitude = _mm_and_si128(any, _mm_set1_epi32(static_cast<int>(~kSignBit<float>)));
+    beyond = _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(BitsOf(Limit))));
+  }
+  return _mm_testz_si128(beyond, beyond) != 0;
 }
 
 // A block shorter than one step, sample by sample.
@@ -77,18 +113,18 @@ GRIMLIFT_SCAN_AVX bool AllWithinAvx(const TSample* Samples, std::int32_t Count, 
   return QuickWithin(OrOfSteps(Samples, Count), limit) || scan_detail::AllWithinExactly(Samples, Count, limit);
 }
 
-// AllWithinAvx of both channels of a stereo block, with one quick answer for
-// the two.
-template <typename TSample>
-GRIMLIFT_SCAN_AVX bool BothWithinAvx(const TSample* Left, const TSample* Right, std::int32_t Count,
-                                     double Limit) noexcept {
+// AllWithinAvx of each of the channels (one or two) of a block of at most a
+// few hundred samples, with one quick answer for all of them.
+template <typename TSample, typename... TMore>
+GRIMLIFT_SCAN_AVX bool ShortBlockWithinAvx(double Limit, std::int32_t Count, const TSample* First,
+                                           const TMore*... More) noexcept {
   using namespace scan_avx_detail;
   const TSample limit = scan_detail::SampleLimit<TSample>(Limit);
   if (Count < static_cast<std::int32_t>(32 / sizeof(TSample))) {
-    return ShortWithin(Left, Count, limit) && ShortWithin(Right, Count, limit);
+    return ShortWithin(First, Count, limit) && (ShortWithin(More, Count, limit) && ...);
   }
-  return QuickWithin(_mm256_or_pd(OrOfSteps(Left, Count), OrOfSteps(Right, Count)), limit) ||
-         (scan_detail::AllWithinExactly(Left, Count, limit) && scan_detail::AllWithinExactly(Right, Count, limit));
+  return QuickWithin(OrOfFewSteps(Count, First, More...), limit) ||
+         (scan_detail::AllWithinExactly(First, Count, limit) && (scan_detail::AllWithinExactly(More, Count, limit) && ...));
 }
 
 #undef GRIMLIFT_SCAN_AVX

@@ -94,10 +94,5 @@ bool TVstCallFrame::Leave() noexcept {
   return module->EndCall();
 }
 
-TVstAudioCall::TVstAudioCall(const vst2::AEffect* Effect, TAudioEntry Entry) noexcept {
-  if (Effect != nullptr) TModuleRegistry::Instance().ClaimAudio(Effect->user, FClaim, Entry);
-}
-
-TVstAudioCall::~TVstAudioCall() { TModuleRegistry::EndAudio(FClaim); }
 
 }  // namespace vsthost

@@ -70,8 +70,10 @@ class TVstCallFrame {
 // (TModuleRegistry), so a block costs no atomic read-modify-write step.
 class TVstAudioCall {
  public:
-  explicit TVstAudioCall(const vst2::AEffect* Effect, TAudioEntry Entry = TAudioEntry::Process) noexcept;
-  ~TVstAudioCall();
+  explicit TVstAudioCall(const vst2::AEffect* Effect, TAudioEntry Entry = TAudioEntry::Process) noexcept {
+    if (Effect != nullptr) TModuleRegistry::Instance().ClaimAudio(Effect->user, FClaim, Entry);
+  }
+  ~TVstAudioCall() { TModuleRegistry::EndAudio(FClaim); }
   TVstAudioCall(const TVstAudioCall&) = delete;
   TVstAudioCall& operator=(const TVstAudioCall&) = delete;
   TVSTModule* Module() const noexcept { return FClaim.Module; }

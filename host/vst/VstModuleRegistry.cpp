@@ -13,11 +13,6 @@ constexpr std::uintptr_t kClosingBit = 1;
 
 }  // namespace
 
-TModuleRegistry& TModuleRegistry::Instance() {
-  static TModuleRegistry registry;
-  return registry;
-}
-
 // At unload. A module the host never closed is left as it is: a host thread
 // may still be inside it, and on Windows this runs under the loader lock,
 // where no window may be destroyed. Its editors' windows are only made
@@ -39,11 +34,6 @@ TModuleRegistry::~TModuleRegistry() {
     delete block;
     block = next;
   }
-}
-
-inline std::size_t TModuleRegistry::Home(const void* Module) noexcept {
-  const auto bits = reinterpret_cast<std::uintptr_t>(Module) >> 4;
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) % kSlots;
 }
 
 TModuleSlot& TModuleRegistry::Add(TVSTModule* Module) {
@@ -80,23 +70,6 @@ void TModuleRegistry::Free(TModuleSlot& Slot) noexcept {
 }
 
 // Inlined into Claim: the audio entries look a module up on every block.
-__attribute__((always_inline)) inline TModuleSlot* TModuleRegistry::Find(const void* Candidate) const noexcept {
-  const auto wanted = reinterpret_cast<std::uintptr_t>(Candidate);
-  if (wanted == 0 || (wanted & 3) != 0) return nullptr;
-  const std::size_t home = Home(Candidate);
-  for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_acquire)) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-      const TModuleSlot& slot = block->Slots[(home + i) % kSlots];
-      const std::uintptr_t entry = slot.Module.load(std::memory_order_acquire);
-      if (entry == wanted) return const_cast<TModuleSlot*>(&slot);
-      // A module is placed at the first free slot from its home on, and a
-      // slot once taken never becomes empty again.
-      if (entry == 0) return nullptr;
-    }
-  }
-  return nullptr;
-}
-
 bool TModuleRegistry::Contains(const void* Candidate) const noexcept { return Find(Candidate) != nullptr; }
 
 TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
@@ -134,21 +107,8 @@ inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candi
 // while it was about to mark itself marks nothing another thread relies on.
 
 #ifndef _WIN32
-// The record found last on this thread (initial-exec: never allocated lazily).
-__attribute__((tls_model("initial-exec"))) thread_local TAudioThread* tAudioThread = nullptr;
+__thread TAudioThread* tAudioThread __attribute__((tls_model("initial-exec"))) = nullptr;
 #endif
-
-TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
-#ifndef _WIN32
-  TAudioThread* const cached = tAudioThread;
-  if (cached >= FAudioThreads.data() && cached < FAudioThreads.data() + kAudioThreads) return cached;
-#endif
-  TAudioThread* const found = FindAudioThreadRecord();
-#ifndef _WIN32
-  tAudioThread = found;
-#endif
-  return found;
-}
 
 TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
   const std::uintptr_t self = CurrentThreadToken();
@@ -163,50 +123,18 @@ TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
   return nullptr;
 }
 
-void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry) noexcept {
-  TModuleSlot* slot = Find(Candidate);
-  if (slot == nullptr) return;
-  TAudioThread* const self = AudioThreadRecord();
-  if (self != nullptr && slot->AudioThread.load(std::memory_order_relaxed) == self) {
-    self->Inside.store(slot, std::memory_order_relaxed);
-    fence::Light();
-    const std::uint64_t claims = slot->Claims.load(std::memory_order_acquire);
-    // The second look at AudioThread: a slot given up and taken again meanwhile
-    // (by a module at the same address) is not this thread's any more.
-    if ((claims & (claim::kClosing | claim::kDead)) == 0 &&
-        slot->Module.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(Candidate) &&
-        slot->AudioThread.load(std::memory_order_acquire) == self) {
-      Call.Module = static_cast<TVSTModule*>(const_cast<void*>(Candidate));
-      Call.Slot = slot;
-      Call.Thread = self;
-      Call.Standing = true;
-      return;
-    }
-    // Only a closed module fails here.
-    self->Inside.store(nullptr, std::memory_order_release);
-    GiveBackStanding(*slot, self);
-    return;
-  }
-  TVSTModule* module = ClaimIn(*slot, Candidate);
-  if (module != nullptr && Entry == TAudioEntry::Process && self != nullptr && fence::Ready() &&
-      slot->AudioThread.load(std::memory_order_relaxed) == nullptr)
-    TakeStanding(*slot, *self);
+void TModuleRegistry::ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioClaim& Call,
+                                        TAudioEntry Entry, TAudioThread* Self) noexcept {
+  TVSTModule* module = ClaimIn(Slot, Candidate);
+  if (module != nullptr && Entry == TAudioEntry::Process && Self != nullptr && fence::Ready() &&
+      Slot.AudioThread.load(std::memory_order_relaxed) == nullptr)
+    TakeStanding(Slot, *Self);
   Call.Module = module;
-  Call.Slot = slot;
-  Call.Thread = self;
+  Call.Slot = &Slot;
+  Call.Thread = Self;
 }
 
-void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
-  if (Call.Module == nullptr) return;
-  if (!Call.Standing) {
-    Call.Module->EndCall();
-    return;
-  }
-  TModuleSlot& slot = *Call.Slot;
-  Call.Thread->Inside.store(nullptr, std::memory_order_release);
-  fence::Light();
-  if ((slot.Claims.load(std::memory_order_acquire) & claim::kClosing) != 0) GiveBackStanding(slot, Call.Thread);
-}
+void TModuleRegistry::EndAudioPerCall(const TAudioClaim& Call) noexcept { Call.Module->EndCall(); }
 
 // Under a claim of the caller's own, so the module stays while this runs.
 void TModuleRegistry::TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept {

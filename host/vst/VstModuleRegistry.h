@@ -33,6 +33,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "host/vst/ProcessFence.h"
+
 namespace vsthost {
 
 class TVSTModule;
@@ -102,7 +104,9 @@ class TModuleRegistry {
   // The same for an audio entry, by the thread's standing claim where it
   // holds one; a process call takes one where it can. EndAudio ends the call.
   // (Filled in place: a returned aggregate would be copied through the
-  // stack with loads that straddle its separate stores.)
+  // stack with loads that straddle its separate stores. Both are inline
+  // down to the standing claim, which is what every block takes: each block
+  // of a live player pays for every instruction of its entry.)
   void ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry = TAudioEntry::Process) noexcept;
   static void EndAudio(const TAudioClaim& Call) noexcept;
   // At the host's close of the slot's module (after the closing mark): gives
@@ -126,6 +130,10 @@ class TModuleRegistry {
   // all are taken (its calls then claim and give back each time).
   TAudioThread* AudioThreadRecord() noexcept;
   TAudioThread* FindAudioThreadRecord() noexcept;
+  // ClaimAudio where the thread holds no standing claim on the slot.
+  void ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioClaim& Call, TAudioEntry Entry,
+                         TAudioThread* Self) noexcept;
+  static void EndAudioPerCall(const TAudioClaim& Call) noexcept;
   static void TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
   static void GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept;
 
@@ -134,5 +142,97 @@ class TModuleRegistry {
   std::array<TAudioThread, kAudioThreads> FAudioThreads{};
   std::mutex FWriters;
 };
+
+// --- the audio entries' path, inline ------------------------------------------
+
+#ifndef _WIN32
+// The calling thread's record, once found (initial-exec: never allocated
+// lazily, one load to read).
+extern __thread TAudioThread* tAudioThread __attribute__((tls_model("initial-exec")));
+#endif
+
+inline TModuleRegistry& TModuleRegistry::Instance() {
+  static TModuleRegistry registry;
+  return registry;
+}
+
+inline std::size_t TModuleRegistry::Home(const void* Module) noexcept {
+  const auto bits = reinterpret_cast<std::uintptr_t>(Module) >> 4;
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) % kSlots;
+}
+
+inline TModuleSlot* TModuleRegistry::Find(const void* Candidate) const noexcept {
+  const auto wanted = reinterpret_cast<std::uintptr_t>(Candidate);
+  if (wanted == 0 || (wanted & 3) != 0) return nullptr;
+  const std::size_t home = Home(Candidate);
+  for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_acquire)) {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      const TModuleSlot& slot = block->Slots[(home + i) % kSlots];
+      const std::uintptr_t entry = slot.Module.load(std::memory_order_acquire);
+      if (entry == wanted) return const_cast<TModuleSlot*>(&slot);
+      // A module is placed at the first free slot from its home on, and a
+      // slot once taken never becomes empty again.
+      if (entry == 0) return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+inline TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
+#ifndef _WIN32
+  TAudioThread* const cached = tAudioThread;
+  if (cached >= FAudioThreads.data() && cached < FAudioThreads.data() + kAudioThreads) return cached;
+  TAudioThread* const found = FindAudioThreadRecord();
+  tAudioThread = found;
+  return found;
+#else
+  return FindAudioThreadRecord();
+#endif
+}
+
+// The audio thread marks itself inside the slot in its own record (a plain
+// store), then looks at the claim word (a plain load); the closing thread
+// sets the closing mark, then passes the process-wide fence, then looks at
+// the owner's record (see the registry's source).
+inline void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry) noexcept {
+  TModuleSlot* const slot = Find(Candidate);
+  if (slot == nullptr) return;
+  TAudioThread* const self = AudioThreadRecord();
+  if (self != nullptr && slot->AudioThread.load(std::memory_order_relaxed) == self) {
+    self->Inside.store(slot, std::memory_order_relaxed);
+    fence::Light();
+    const std::uint64_t claims = slot->Claims.load(std::memory_order_acquire);
+    // The second look at AudioThread: a slot given up and taken again meanwhile
+    // (by a module at the same address) is not this thread's any more.
+    if ((claims & (claim::kClosing | claim::kDead)) == 0 &&
+        slot->Module.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(Candidate) &&
+        slot->AudioThread.load(std::memory_order_acquire) == self) [[likely]] {
+      Call.Module = static_cast<TVSTModule*>(const_cast<void*>(Candidate));
+      Call.Slot = slot;
+      Call.Thread = self;
+      Call.Standing = true;
+      return;
+    }
+    // Only a closed module fails here.
+    self->Inside.store(nullptr, std::memory_order_release);
+    GiveBackStanding(*slot, self);
+    return;
+  }
+  ClaimAudioPerCall(*slot, Candidate, Call, Entry, self);
+}
+
+inline void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
+  if (Call.Module == nullptr) return;
+  if (!Call.Standing) {
+    EndAudioPerCall(Call);
+    return;
+  }
+  TModuleSlot& slot = *Call.Slot;
+  Call.Thread->Inside.store(nullptr, std::memory_order_release);
+  fence::Light();
+  if ((slot.Claims.load(std::memory_order_acquire) & claim::kClosing) != 0) [[unlikely]] {
+    GiveBackStanding(slot, Call.Thread);
+  }
+}
 
 }  // namespace vsthost

@@ -3,7 +3,7 @@
 // and within the limit, whatever the buffer's alignment and length and
 // wherever the one sample out of bounds sits: before the first vector
 // boundary, in the vector steps, or after the last one; and the AVX look at
-// both channels of a stereo block answers for either channel.
+// both channels of a short stereo block answers for either channel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,8 +28,13 @@ using TScan = bool (*)(const TSample*, std::int32_t, double);
 template <typename TSample, bool SamplesLeft>
 __attribute__((target("avx"))) bool BothWithSamples(const TSample* Samples, std::int32_t Count, double Limit) {
   alignas(64) static const TSample clean[160] = {};
-  return SamplesLeft ? grimlift::BothWithinAvx(Samples, clean + 1, Count, Limit)
-                     : grimlift::BothWithinAvx(clean + 1, Samples, Count, Limit);
+  return SamplesLeft ? grimlift::ShortBlockWithinAvx(Limit, Count, Samples, clean + 1)
+                     : grimlift::ShortBlockWithinAvx(Limit, Count, clean + 1, Samples);
+}
+
+template <typename TSample>
+__attribute__((target("avx"))) bool OneShortBlock(const TSample* Samples, std::int32_t Count, double Limit) {
+  return grimlift::ShortBlockWithinAvx(Limit, Count, Samples);
 }
 #endif
 
@@ -42,6 +47,7 @@ std::vector<std::pair<const char*, TScan<TSample>>> ScanForms() {
 #if GRIMLIFT_WIDE_CHAIN
   if (grimlift::WideChainSupported()) {
     forms.emplace_back("AVX", &grimlift::AllWithinAvx<TSample>);
+    forms.emplace_back("AVX, short block", &OneShortBlock<TSample>);
     forms.emplace_back("AVX, both channels, left", &BothWithSamples<TSample, true>);
     forms.emplace_back("AVX, both channels, right", &BothWithSamples<TSample, false>);
   }
