@@ -58,6 +58,12 @@ class TLanesPortable {
   static TLanesPortable LoadBoth(const TSample* Sample) noexcept {
     return Both(static_cast<double>(*Sample));
   }
+  // Two neighbouring values: Pair[0] left, Pair[1] right.
+  static TLanesPortable LoadPair(const double* Pair) noexcept { return {Pair[0], Pair[1]}; }
+  void StorePair(double* Pair) const noexcept {
+    Pair[0] = FL;
+    Pair[1] = FR;
+  }
   // Each lane rounded to the output precision and stored.
   template <typename TSample>
   void Store(TSample* Left, TSample* Right) const noexcept {
@@ -126,6 +132,8 @@ class TLanesSse2 {
       return TLanesSse2(_mm_load1_pd(Sample));
     }
   }
+  static TLanesSse2 LoadPair(const double* Pair) noexcept { return TLanesSse2(_mm_loadu_pd(Pair)); }
+  void StorePair(double* Pair) const noexcept { _mm_storeu_pd(Pair, FV); }
   template <typename TSample>
   void Store(TSample* Left, TSample* Right) const noexcept {
     if constexpr (sizeof(TSample) == sizeof(float)) {

@@ -25,6 +25,7 @@
 // (|x| <= 8/3).
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -40,17 +41,115 @@ inline constexpr double kCleanInputLimit = 0x1p976;
 inline constexpr double kCleanGainLimit = 0x1p20;  // +120 dB
 static_assert(kCleanInputLimit * kCleanGainLimit <= kInputBound);
 
-// The four filters' coefficients and states, as the chain uses them.
-struct TChainFilters {
-  dsp::TBiquadCoefficients HighPass[2];
-  dsp::TBiquadCoefficients Tone[2];
-  dsp::TBiquadState HighPassState[2];
-  dsp::TBiquadState ToneState[2];
+// The four filters' coefficients and running states, kept in the order the
+// loops take them, so that a block starts with plain loads: four lanes, the
+// high-pass of the left and of the right channel, then the tone filter of
+// the left and of the right channel. Mono runs its own copy of the
+// coefficients, with the left high-pass in both high-pass lanes, and only
+// the left high-pass state goes back (the right one keeps what it had).
+class TChainFilters {
+ public:
+  // One coefficient of the four filters, lane by lane.
+  using TFour = double[4];
+  struct TLaneCoefficients {
+    alignas(32) TFour b0;
+    alignas(32) TFour b1;
+    alignas(32) TFour b2;
+    alignas(32) TFour a1;
+    alignas(32) TFour a2;
+  };
+  static constexpr std::size_t kHighPass = 0;  // the high-pass lanes (left, right)
+  static constexpr std::size_t kTone = 2;      // the tone filter's lanes (left, right)
+
+  void SetHighPass(std::size_t Channel, const dsp::TBiquadCoefficients& Set) noexcept {
+    FHighPass[Channel & 1] = Set;
+    Place(FStereo, kHighPass + (Channel & 1), Set);
+    if ((Channel & 1) == 0) {
+      Place(FMono, kHighPass, Set);
+      Place(FMono, kHighPass + 1, Set);
+    }
+  }
+  void SetTone(std::size_t Channel, const dsp::TBiquadCoefficients& Set) noexcept {
+    FTone[Channel & 1] = Set;
+    Place(FStereo, kTone + (Channel & 1), Set);
+    Place(FMono, kTone + (Channel & 1), Set);
+  }
+  const dsp::TBiquadCoefficients& HighPass(std::size_t Channel) const noexcept { return FHighPass[Channel & 1]; }
+  const dsp::TBiquadCoefficients& Tone(std::size_t Channel) const noexcept { return FTone[Channel & 1]; }
+  const TLaneCoefficients& Lanes(bool Stereo) const noexcept { return Stereo ? FStereo : FMono; }
+
+  dsp::TBiquadState HighPassState(std::size_t Channel) const noexcept { return StateAt(kHighPass + (Channel & 1)); }
+  dsp::TBiquadState ToneState(std::size_t Channel) const noexcept { return StateAt(kTone + (Channel & 1)); }
+  void SetHighPassState(std::size_t Channel, dsp::TBiquadState State) noexcept {
+    SetStateAt(kHighPass + (Channel & 1), State);
+  }
+  void SetToneState(std::size_t Channel, dsp::TBiquadState State) noexcept { SetStateAt(kTone + (Channel & 1), State); }
+
+  // The running states in the same lanes; the loops read and write them.
+  alignas(32) TFour S1 = {};
+  alignas(32) TFour S2 = {};
   // The publication each set was last read from (none yet: all ones), so an
   // unchanged filter costs one load per block.
   std::uint64_t HighPassSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
   std::uint64_t ToneSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+
+ private:
+  static void Place(TLaneCoefficients& Lanes, std::size_t Lane, const dsp::TBiquadCoefficients& Set) noexcept {
+    Lanes.b0[Lane] = Set.b0;
+    Lanes.b1[Lane] = Set.b1;
+    Lanes.b2[Lane] = Set.b2;
+    Lanes.a1[Lane] = Set.a1;
+    Lanes.a2[Lane] = Set.a2;
+  }
+  dsp::TBiquadState StateAt(std::size_t Lane) const noexcept { return {S1[Lane], S2[Lane]}; }
+  void SetStateAt(std::size_t Lane, dsp::TBiquadState State) noexcept {
+    S1[Lane] = State.s1;
+    S2[Lane] = State.s2;
+  }
+
+  dsp::TBiquadCoefficients FHighPass[2] = {};
+  dsp::TBiquadCoefficients FTone[2] = {};
+  TLaneCoefficients FStereo = {};
+  TLaneCoefficients FMono = {};
 };
+
+// The coefficients of the lane pair from Lane on (kHighPass or kTone).
+template <typename TLaneType>
+dsp::TBiquadLaneCoefficients<TLaneType> LanePair(const TChainFilters::TLaneCoefficients& c, std::size_t Lane) noexcept {
+  return {TLaneType::LoadPair(c.b0 + Lane), TLaneType::LoadPair(c.b1 + Lane), TLaneType::LoadPair(c.b2 + Lane),
+          TLaneType::LoadPair(c.a1 + Lane), TLaneType::LoadPair(c.a2 + Lane)};
+}
+
+// The high-pass states as the loops run them: in mono the left one in both
+// lanes. And back: in mono only the left one.
+template <typename TLaneType, bool Stereo>
+dsp::TBiquadLaneState<TLaneType> HighPassLanes(const TChainFilters& Filters) noexcept {
+  if constexpr (Stereo) {
+    return {TLaneType::LoadPair(Filters.S1 + TChainFilters::kHighPass),
+            TLaneType::LoadPair(Filters.S2 + TChainFilters::kHighPass)};
+  } else {
+    return {TLaneType::Both(Filters.S1[TChainFilters::kHighPass]), TLaneType::Both(Filters.S2[TChainFilters::kHighPass])};
+  }
+}
+template <typename TLaneType, bool Stereo>
+void KeepHighPassLanes(TChainFilters& Filters, const dsp::TBiquadLaneState<TLaneType>& State) noexcept {
+  if constexpr (Stereo) {
+    State.s1.StorePair(Filters.S1 + TChainFilters::kHighPass);
+    State.s2.StorePair(Filters.S2 + TChainFilters::kHighPass);
+  } else {
+    Filters.S1[TChainFilters::kHighPass] = State.s1.Left();
+    Filters.S2[TChainFilters::kHighPass] = State.s2.Left();
+  }
+}
+template <typename TLaneType>
+dsp::TBiquadLaneState<TLaneType> ToneLanes(const TChainFilters& Filters) noexcept {
+  return {TLaneType::LoadPair(Filters.S1 + TChainFilters::kTone), TLaneType::LoadPair(Filters.S2 + TChainFilters::kTone)};
+}
+template <typename TLaneType>
+void KeepToneLanes(TChainFilters& Filters, const dsp::TBiquadLaneState<TLaneType>& State) noexcept {
+  State.s1.StorePair(Filters.S1 + TChainFilters::kTone);
+  State.s2.StorePair(Filters.S2 + TChainFilters::kTone);
+}
 
 // The gains are read afresh for every sample (a change from another thread
 // applies from the next sample on); they are loaded apart from the filter
@@ -105,14 +204,12 @@ struct TChainSteps {
 template <typename TLaneType, bool Stereo, bool Guarded, typename TSample>
 void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSample* In0, const TSample* In1,
                    TSample* Out0, TSample* Out1, std::int32_t Frames) noexcept {
-  using dsp::TBiquadLaneCoefficients;
-  using dsp::TBiquadLaneState;
   using TSteps = TChainSteps<TLaneType>;
-  const int right = Stereo ? 1 : 0;  // the high-pass in the second lane
-  const auto highPass = TBiquadLaneCoefficients<TLaneType>::Of(Filters.HighPass[0], Filters.HighPass[right]);
-  const auto tone = TBiquadLaneCoefficients<TLaneType>::Of(Filters.Tone[0], Filters.Tone[1]);
-  auto highPassState = TBiquadLaneState<TLaneType>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
-  auto toneState = TBiquadLaneState<TLaneType>::Of(Filters.ToneState[0], Filters.ToneState[1]);
+  const TChainFilters::TLaneCoefficients& lanes = Filters.Lanes(Stereo);
+  const auto highPass = LanePair<TLaneType>(lanes, TChainFilters::kHighPass);
+  const auto tone = LanePair<TLaneType>(lanes, TChainFilters::kTone);
+  auto highPassState = HighPassLanes<TLaneType, Stereo>(Filters);
+  auto toneState = ToneLanes<TLaneType>(Filters);
   const TSteps steps;
 
   for (std::int32_t i = 0; i < Frames; ++i) {
@@ -122,10 +219,8 @@ void RunChainBlock(TChainFilters& Filters, const TChainGains& Gains, const TSamp
     TSteps::Output(dsp::BiquadTick(tone, toneState, a), Gains, Out0, Out1, i);
   }
 
-  Filters.HighPassState[0] = highPassState.LeftState();
-  if (Stereo) Filters.HighPassState[1] = highPassState.RightState();
-  Filters.ToneState[0] = toneState.LeftState();
-  Filters.ToneState[1] = toneState.RightState();
+  KeepHighPassLanes<TLaneType, Stereo>(Filters, highPassState);
+  KeepToneLanes<TLaneType>(Filters, toneState);
 }
 
 // One block; Stereo is read once by the caller. The block goes in spans of

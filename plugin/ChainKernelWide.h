@@ -90,11 +90,9 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
     RunChainBlock<TLanes, Stereo, Guarded>(Filters, Gains, In0, In1, Out0, Out1, Frames);
     return;
   }
-  const int right = Stereo ? 1 : 0;  // the high-pass in the second lane
-  const auto highPass = dsp::TBiquadLaneCoefficients<TLanes>::Of(Filters.HighPass[0], Filters.HighPass[right]);
-  const auto tone = dsp::TBiquadLaneCoefficients<TLanes>::Of(Filters.Tone[0], Filters.Tone[1]);
-  auto highPassState = dsp::TBiquadLaneState<TLanes>::Of(Filters.HighPassState[0], Filters.HighPassState[right]);
-  auto toneState = dsp::TBiquadLaneState<TLanes>::Of(Filters.ToneState[0], Filters.ToneState[1]);
+  const TChainFilters::TLaneCoefficients& lanes = Filters.Lanes(Stereo);
+  const auto highPass = LanePair<TLanes>(lanes, TChainFilters::kHighPass);
+  auto highPassState = HighPassLanes<TLanes, Stereo>(Filters);
   const TSteps steps;
 
   // Shaped high-pass outputs waiting for the tone filter, oldest first (in
@@ -109,11 +107,13 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   waiting1 = highPassAlone(1);
   waiting2 = highPassAlone(2);
 
-  const wide_detail::TWideCoefficients both{Join(highPass.b0, tone.b0), Join(highPass.b1, tone.b1),
-                                            Join(highPass.b2, tone.b2), Join(highPass.a1, tone.a1),
-                                            Join(highPass.a2, tone.a2)};
-  __m256d s1 = Join(highPassState.s1, toneState.s1);
-  __m256d s2 = Join(highPassState.s2, toneState.s2);
+  // The four lanes as they lie: the high-pass, then the tone filter.
+  const wide_detail::TWideCoefficients both{_mm256_load_pd(lanes.b0), _mm256_load_pd(lanes.b1),
+                                            _mm256_load_pd(lanes.b2), _mm256_load_pd(lanes.a1),
+                                            _mm256_load_pd(lanes.a2)};
+  const auto toneStart = ToneLanes<TLanes>(Filters);
+  __m256d s1 = Join(highPassState.s1, toneStart.s1);
+  __m256d s2 = Join(highPassState.s2, toneStart.s2);
   for (std::int32_t i = kToneLag; i < Frames; ++i) {
     const TLanes gained = steps.template Gained<Stereo, Guarded>(In0, In1, i, Gains);
     const __m256d y = wide_detail::Tick(both, s1, s2, Join(gained, waiting0));
@@ -122,20 +122,17 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
     waiting2 = steps.Shaped(wide_detail::LowHalf(y));
     TSteps::Output(wide_detail::HighHalf(y), Gains, Out0, Out1, i - kToneLag);
   }
-  highPassState = {wide_detail::LowHalf(s1), wide_detail::LowHalf(s2)};
-  toneState = {wide_detail::HighHalf(s1), wide_detail::HighHalf(s2)};
-  Filters.HighPassState[0] = highPassState.LeftState();
-  if (Stereo) Filters.HighPassState[1] = highPassState.RightState();
+  KeepHighPassLanes<TLanes, Stereo>(Filters, {wide_detail::LowHalf(s1), wide_detail::LowHalf(s2)});
 
+  const auto tone = LanePair<TLanes>(lanes, TChainFilters::kTone);
+  dsp::TBiquadLaneState<TLanes> toneState{wide_detail::HighHalf(s1), wide_detail::HighHalf(s2)};
   const auto toneAlone = [&](TLanes Waiting, std::int32_t i) {
     TSteps::Output(dsp::BiquadTick(tone, toneState, Waiting), Gains, Out0, Out1, i);
   };
   toneAlone(waiting0, Frames - 3);
   toneAlone(waiting1, Frames - 2);
   toneAlone(waiting2, Frames - 1);
-
-  Filters.ToneState[0] = toneState.LeftState();
-  Filters.ToneState[1] = toneState.RightState();
+  KeepToneLanes<TLanes>(Filters, toneState);
 }
 
 // A block in the wide form. Only for a CPU where WideChainSupported().

@@ -13,14 +13,15 @@ namespace {
 // Looked up once, when the library is loaded.
 const bool kWideChain = WideChainSupported();
 
-void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, dsp::TBiquadCoefficients& Held,
-             std::uint64_t& Seen) noexcept {
+// Place(set) takes a new set into the chain.
+template <typename TPlace>
+void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, std::uint64_t& Seen, TPlace Place) noexcept {
   if (Filter.CoefficientSequence() == Seen) return;  // nothing published since
   dsp::TBiquadCoefficients latest;
   std::uint64_t sequence;
   if (!Filter.TryReadCoefficients(latest, sequence)) return;
   Seen = sequence;
-  if (dsp::IsStable(latest)) Held = latest;
+  if (dsp::IsStable(latest)) Place(latest);
 }
 
 }  // namespace
@@ -29,8 +30,9 @@ void TGrimliftCore::RefreshChainCoefficients() noexcept {
   // A set that is being published right now, or one the chain cannot run
   // on, is skipped: the previous one stays.
   for (std::size_t c = 0; c < 2; ++c) {
-    Refresh(*FHighPass[c], FChainFilters.HighPass[c], FChainFilters.HighPassSeen[c]);
-    Refresh(*FTone[c], FChainFilters.Tone[c], FChainFilters.ToneSeen[c]);
+    Refresh(*FHighPass[c], FChainFilters.HighPassSeen[c],
+            [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetHighPass(c, Set); });
+    Refresh(*FTone[c], FChainFilters.ToneSeen[c], [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetTone(c, Set); });
   }
 }
 

@@ -31,15 +31,15 @@ void TGrimliftCore::Create() {
 
 void TGrimliftCore::TakeCurrentCoefficients() noexcept {
   for (std::size_t c = 0; c < 2; ++c) {
-    if (FHighPass[c]) FChainFilters.HighPass[c] = FHighPass[c]->Coefficients();
-    if (FTone[c]) FChainFilters.Tone[c] = FTone[c]->Coefficients();
+    if (FHighPass[c]) FChainFilters.SetHighPass(c, FHighPass[c]->Coefficients());
+    if (FTone[c]) FChainFilters.SetTone(c, FTone[c]->Coefficients());
   }
 }
 
 void TGrimliftCore::ResetStates() noexcept {
   for (std::size_t c = 0; c < 2; ++c) {
-    FChainFilters.HighPassState[c] = dsp::TBiquadState{};
-    FChainFilters.ToneState[c] = dsp::TBiquadState{};
+    FChainFilters.SetHighPassState(c, dsp::TBiquadState{});
+    FChainFilters.SetToneState(c, dsp::TBiquadState{});
   }
 }
 

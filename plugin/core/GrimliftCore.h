@@ -80,10 +80,10 @@ class TGrimliftCore {
   dsp::TBasicPeakFilter* Tone(int Channel) const noexcept { return FTone.at(static_cast<std::size_t>(Channel)).get(); }
   // The chain's running state of each filter (not while Process runs).
   dsp::TBiquadState HighPassState(int Channel) const noexcept {
-    return FChainFilters.HighPassState[static_cast<std::size_t>(Channel) & 1];
+    return FChainFilters.HighPassState(static_cast<std::size_t>(Channel));
   }
   dsp::TBiquadState ToneState(int Channel) const noexcept {
-    return FChainFilters.ToneState[static_cast<std::size_t>(Channel) & 1];
+    return FChainFilters.ToneState(static_cast<std::size_t>(Channel));
   }
 
  private:

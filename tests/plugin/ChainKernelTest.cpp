@@ -97,10 +97,10 @@ class ChainForms : public ::testing::Test {
     toneRight.SetGain(-ToneGain);
     toneRight.SetBandWidth(ToneBandWidth);
     toneRight.SetSampleRate(Rate);
-    Filters.HighPass[0] = highPass.Coefficients();
-    Filters.HighPass[1] = highPassRight.Coefficients();
-    Filters.Tone[0] = tone.Coefficients();
-    Filters.Tone[1] = toneRight.Coefficients();
+    Filters.SetHighPass(0, highPass.Coefficients());
+    Filters.SetHighPass(1, highPassRight.Coefficients());
+    Filters.SetTone(0, tone.Coefficients());
+    Filters.SetTone(1, toneRight.Coefficients());
   }
 
   template <typename TSample>
@@ -131,8 +131,10 @@ class ChainForms : public ::testing::Test {
         grimlift::TChainFilters designed{};
         Design(rates[block % 5], (block % 7) * 1.9 - 6.0, 3.5 + (block % 4) * 0.05, designed);
         for (grimlift::TChainFilters& f : filters) {
-          std::memcpy(f.HighPass, designed.HighPass, sizeof designed.HighPass);
-          std::memcpy(f.Tone, designed.Tone, sizeof designed.Tone);
+          for (std::size_t c = 0; c < 2; ++c) {
+            f.SetHighPass(c, designed.HighPass(c));
+            f.SetTone(c, designed.Tone(c));
+          }
         }
       }
       inputGain = std::pow(10.0, ((block * 37) % 41 - 20) / 20.0 * 2.0);  // -40..+40 dB
@@ -158,10 +160,8 @@ class ChainForms : public ::testing::Test {
         for (int c = 0; c < 2; ++c) {
           ASSERT_EQ(std::memcmp(out[form][c].data(), out[kPortable][c].data(), in0.size() * sizeof(TSample)), 0) << where;
         }
-        ASSERT_EQ(std::memcmp(filters[form].HighPassState, filters[kPortable].HighPassState,
-                              sizeof filters[form].HighPassState), 0) << where;
-        ASSERT_EQ(std::memcmp(filters[form].ToneState, filters[kPortable].ToneState, sizeof filters[form].ToneState), 0)
-            << where;
+        ASSERT_EQ(std::memcmp(filters[form].S1, filters[kPortable].S1, sizeof filters[form].S1), 0) << where;
+        ASSERT_EQ(std::memcmp(filters[form].S2, filters[kPortable].S2, sizeof filters[form].S2), 0) << where;
       }
       for (std::size_t i = 0; i < in0.size(); ++i) {
         ASSERT_TRUE(std::isfinite(out[kPortable][0][i]) && std::isfinite(out[kPortable][1][i]))
@@ -229,10 +229,10 @@ TEST(ChainKernel, CleanPiecesGiveWhatTheGuardedLoopGives) {
     if (c.Wild != 0.0) in0[static_cast<std::size_t>(offset + frames - 1)] = static_cast<TSample>(c.Wild);
     grimlift::TChainFilters chain{};
     for (int ch = 0; ch < 2; ++ch) {
-      chain.HighPass[ch] = highPass.Coefficients();
-      chain.Tone[ch] = tone.Coefficients();
-      chain.HighPassState[ch] = {0.01 * (ch + 1), -0.02};
-      chain.ToneState[ch] = {0.03, 0.01 * ch};
+      chain.SetHighPass(ch, highPass.Coefficients());
+      chain.SetTone(ch, tone.Coefficients());
+      chain.SetHighPassState(ch, {0.01 * (ch + 1), -0.02});
+      chain.SetToneState(ch, {0.03, 0.01 * ch});
     }
     grimlift::TChainFilters guarded = chain;
     std::atomic<double> inputGain{c.Gain}, outputGain{0.7};
@@ -252,8 +252,8 @@ TEST(ChainKernel, CleanPiecesGiveWhatTheGuardedLoopGives) {
                               " frames from " + std::to_string(offset) + ", " + std::to_string(sizeof(TSample) * 8) + "-bit";
     EXPECT_EQ(std::memcmp(out0.data(), ref0.data(), out0.size() * sizeof(TSample)), 0) << where;
     EXPECT_EQ(std::memcmp(out1.data(), ref1.data(), out1.size() * sizeof(TSample)), 0) << where;
-    EXPECT_EQ(std::memcmp(chain.HighPassState, guarded.HighPassState, sizeof chain.HighPassState), 0) << where;
-    EXPECT_EQ(std::memcmp(chain.ToneState, guarded.ToneState, sizeof chain.ToneState), 0) << where;
+    EXPECT_EQ(std::memcmp(chain.S1, guarded.S1, sizeof chain.S1), 0) << where;
+    EXPECT_EQ(std::memcmp(chain.S2, guarded.S2, sizeof chain.S2), 0) << where;
   };
   for (const TCase& c : cases) {
     for (const bool stereo : {true, false}) {
@@ -293,15 +293,15 @@ TEST(ChainKernel, InputAtTheBoundKeepsTheHighPassFinite) {
       }
       grimlift::TChainFilters filters{};
       dsp::TBasicPeakFilter tone;
-      for (int c = 0; c < 2; ++c) {
-        filters.HighPass[c] = highPass.Coefficients();
-        filters.Tone[c] = tone.Coefficients();
+      for (std::size_t c = 0; c < 2; ++c) {
+        filters.SetHighPass(c, highPass.Coefficients());
+        filters.SetTone(c, tone.Coefficients());
       }
       std::atomic<double> one{1.0};
       const double* ins[2] = {in.data(), in.data()};
       double* outs[2] = {out0.data(), out1.data()};
       grimlift::RunChain<dsp::TLanes>(filters, grimlift::TChainGains{one, one}, true, ins, outs, kFrames);
-      const double reached = word == 0 ? filters.HighPassState[0].s1 : filters.HighPassState[0].s2;
+      const double reached = word == 0 ? filters.HighPassState(0).s1 : filters.HighPassState(0).s2;
       EXPECT_TRUE(std::isfinite(reached)) << rate << " Hz, word " << word;
       EXPECT_LE(std::fabs(reached), 2.5 * grimlift::kInputBound) << rate << " Hz, word " << word;
       EXPECT_GT(std::fabs(reached), 0.5 * grimlift::kInputBound) << rate << " Hz, word " << word;  // the worst case was hit
@@ -316,22 +316,22 @@ TEST(ChainKernel, MonoLeavesTheRightHighPassAndTheRightInputAlone) {
   grimlift::TChainFilters filters{};
   dsp::TBasicHighpassFilter highPass;
   dsp::TBasicPeakFilter tone;
-  for (int c = 0; c < 2; ++c) {
-    filters.HighPass[c] = highPass.Coefficients();
-    filters.Tone[c] = tone.Coefficients();
+  for (std::size_t c = 0; c < 2; ++c) {
+    filters.SetHighPass(c, highPass.Coefficients());
+    filters.SetTone(c, tone.Coefficients());
   }
-  filters.HighPassState[1] = {0.25, -0.125};
-  filters.ToneState[1] = {0.5, 0.0};
+  filters.SetHighPassState(1, {0.25, -0.125});
+  filters.SetToneState(1, {0.5, 0.0});
   std::atomic<double> one{1.0};
   const std::vector<double> left = {0.1, -0.2, 0.3, 0.0};
   const double* ins[2] = {left.data(), nullptr};
   std::vector<double> out0(4), out1(4);
   double* outs[2] = {out0.data(), out1.data()};
   grimlift::RunChain<dsp::TLanes>(filters, grimlift::TChainGains{one, one}, false, ins, outs, 4);
-  EXPECT_EQ(filters.HighPassState[1].s1, 0.25);
-  EXPECT_EQ(filters.HighPassState[1].s2, -0.125);
+  EXPECT_EQ(filters.HighPassState(1).s1, 0.25);
+  EXPECT_EQ(filters.HighPassState(1).s2, -0.125);
   EXPECT_NE(out0[0], out1[0]);  // the right tone filter's own history
-  EXPECT_NE(filters.HighPassState[0].s1, 0.0);
+  EXPECT_NE(filters.HighPassState(0).s1, 0.0);
 }
 
 }  // namespace
