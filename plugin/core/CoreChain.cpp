@@ -36,6 +36,15 @@ void TGrimliftCore::RefreshChainCoefficients() noexcept {
   }
 }
 
+// Nothing published since the chain last looked: four loads and compares,
+// inline, which is all that most blocks pay.
+inline bool TGrimliftCore::ChainCoefficientsCurrent() const noexcept {
+  return FHighPass[0]->CoefficientSequence() == FChainFilters.HighPassSeen[0] &&
+         FHighPass[1]->CoefficientSequence() == FChainFilters.HighPassSeen[1] &&
+         FTone[0]->CoefficientSequence() == FChainFilters.ToneSeen[0] &&
+         FTone[1]->CoefficientSequence() == FChainFilters.ToneSeen[1];
+}
+
 template <typename TSample>
 void TGrimliftCore::ProcessChain(const TSample* const* Inputs, TSample* const* Outputs,
                                  std::int32_t SampleFrames) noexcept {
@@ -46,7 +55,7 @@ void TGrimliftCore::ProcessChain(const TSample* const* Inputs, TSample* const* O
     return;
   }
   const bool stereo = FStereo.load(std::memory_order_relaxed);
-  RefreshChainCoefficients();
+  if (!ChainCoefficientsCurrent()) [[unlikely]] RefreshChainCoefficients();
   const TChainGains gains{FInputGain, FOutputGain};
   if (kWideChain) {
     RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);

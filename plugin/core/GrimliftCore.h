@@ -87,6 +87,7 @@ class TGrimliftCore {
   }
 
  private:
+  bool ChainCoefficientsCurrent() const noexcept;
   void RefreshChainCoefficients() noexcept;
 
   std::atomic<double> FInputGain{0.0};
