@@ -135,31 +135,13 @@ GRIMLIFT_AVX void RunChainBlockWide(TChainFilters& Filters, const TChainGains& G
   KeepToneLanes<TLanes>(Filters, toneState);
 }
 
-// A block in the wide form. Only for a CPU where WideChainSupported().
-// A block of at most one piece (what live players use) is looked at and
-// run right here, with no further call between the look and the loop (the
-// look is inlined, both channels of a stereo block in one pass): it is one
-// piece whichever way RunChainInPieces would cut it.
+// A block of more than one piece in the wide form, cut as RunChainInPieces
+// cuts it (a function of its own, so that the short blocks' way below keeps
+// a lean frame).
 template <typename TSample>
-GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
-                               const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
-  if (Frames <= kChainPiece) {
-    const TSample* in0 = Inputs[0];
-    if (Stereo) {
-      const TSample* in1 = Inputs[1];
-      if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0, in1)) {
-        RunChainBlockWide<true, false>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
-      } else {
-        RunChainBlockWide<true, true>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
-      }
-    } else if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0)) {
-      // The right input is never read.
-      RunChainBlockWide<false, false>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
-    } else {
-      RunChainBlockWide<false, true>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
-    }
-    return;
-  }
+GRIMLIFT_AVX __attribute__((noinline)) void RunChainWideInPieces(TChainFilters& Filters, const TChainGains& Gains,
+                                                                bool Stereo, const TSample* const* Inputs,
+                                                                TSample* const* Outputs, std::int32_t Frames) noexcept {
   RunChainInPieces(
       [&](auto IsStereo, auto IsGuarded, const TSample* In0, const TSample* In1, TSample* Out0, TSample* Out1,
           std::int32_t N) {
@@ -169,6 +151,34 @@ GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains,
         return AllWithinAvx(Samples, N, Limit);
       },
       Stereo, Inputs, Outputs, Frames);
+}
+
+// A block in the wide form. Only for a CPU where WideChainSupported().
+// A block of at most one piece (what live players use) is looked at and
+// run right here, with no further call between the look and the loop (the
+// look is inlined, both channels of a stereo block in one pass): it is one
+// piece whichever way RunChainInPieces would cut it.
+template <typename TSample>
+GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
+                               const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
+  if (Frames > kChainPiece) {
+    RunChainWideInPieces(Filters, Gains, Stereo, Inputs, Outputs, Frames);
+    return;
+  }
+  const TSample* in0 = Inputs[0];
+  if (Stereo) {
+    const TSample* in1 = Inputs[1];
+    if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0, in1)) {
+      RunChainBlockWide<true, false>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
+    } else {
+      RunChainBlockWide<true, true>(Filters, Gains, in0, in1, Outputs[0], Outputs[1], Frames);
+    }
+  } else if (ShortBlockWithinAvx(kCleanInputLimit, Frames, in0)) {
+    // The right input is never read.
+    RunChainBlockWide<false, false>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
+  } else {
+    RunChainBlockWide<false, true>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
+  }
 }
 
 #undef GRIMLIFT_AVX

@@ -117,8 +117,14 @@ class TVSTModule {
                          float Opt);
   void HostSetParameter(std::int32_t Index, float Value);
   float HostGetParameter(std::int32_t Index) const noexcept;
-  void ProcessReplacing32(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept;
-  void ProcessReplacing64(double** Inputs, double** Outputs, std::int32_t SampleFrames) noexcept;
+  // The replacing calls are inline: a live player's every block pays for
+  // each instruction between the host and the chain.
+  void ProcessReplacing32(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
+    ProcessReplacing(FOnProcess32Replacing, Inputs, Outputs, SampleFrames);
+  }
+  void ProcessReplacing64(double** Inputs, double** Outputs, std::int32_t SampleFrames) noexcept {
+    ProcessReplacing(FOnProcess64Replacing, Inputs, Outputs, SampleFrames);
+  }
   void ProcessAccumulating(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept;
 
   float SampleRate() const noexcept { return FSampleRate.load(std::memory_order_acquire); }
@@ -236,6 +242,28 @@ class TVSTModule {
   std::intptr_t VendorSpecific(std::int32_t Index, std::intptr_t Value, void* Ptr, float Opt) const;
   std::intptr_t GetChunk(std::int32_t Index, void* Ptr);
   std::intptr_t SetChunk(std::intptr_t Size, const void* Data);
+
+  // True when the list and its first Count channel pointers are all present.
+  template <typename T>
+  static bool BuffersPresent(T* const* Buffers, std::int32_t Count) noexcept {
+    if (Buffers == nullptr) return false;
+    for (std::int32_t c = 0; c < Count; ++c) {
+      if (Buffers[c] == nullptr) return false;
+    }
+    return true;
+  }
+  template <typename TRoutine, typename TSample>
+  void ProcessReplacing(const std::atomic<TRoutine>& Routine, TSample** Inputs, TSample** Outputs,
+                        std::int32_t SampleFrames) noexcept {
+    if (!IsOpen() || SampleFrames <= 0) return;
+    if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
+    const TRoutine routine = Routine.load(std::memory_order_acquire);
+    if (routine == nullptr) return;
+    try {
+      routine(*this, Inputs, Outputs, SampleFrames);
+    } catch (...) {
+    }
+  }
 
   std::atomic<bool> FOpen{false};
   std::atomic<bool> FCloseRequested{false};

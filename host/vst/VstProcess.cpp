@@ -1,44 +1,9 @@
-// The module's side of the three audio entries.
+// The module's side of the older accumulating audio entry.
 #include <algorithm>
 
 #include "host/vst/VstModule.h"
 
 namespace vsthost {
-namespace {
-
-// True when the list and its first Count channel pointers are all present.
-template <typename T>
-bool BuffersPresent(T* const* Buffers, std::int32_t Count) noexcept {
-  if (Buffers == nullptr) return false;
-  for (std::int32_t c = 0; c < Count; ++c) {
-    if (Buffers[c] == nullptr) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void TVSTModule::ProcessReplacing32(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
-  if (!IsOpen() || SampleFrames <= 0) return;
-  if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
-  const TProcessAudio32Event routine = FOnProcess32Replacing.load(std::memory_order_acquire);
-  if (routine == nullptr) return;
-  try {
-    routine(*this, Inputs, Outputs, SampleFrames);
-  } catch (...) {
-  }
-}
-
-void TVSTModule::ProcessReplacing64(double** Inputs, double** Outputs, std::int32_t SampleFrames) noexcept {
-  if (!IsOpen() || SampleFrames <= 0) return;
-  if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
-  const TProcessAudio64Event routine = FOnProcess64Replacing.load(std::memory_order_acquire);
-  if (routine == nullptr) return;
-  try {
-    routine(*this, Inputs, Outputs, SampleFrames);
-  } catch (...) {
-  }
-}
 
 // The older accumulating call: the 32-bit routine runs into zeroed scratch
 // pieces on the stack, which are then added to the host's outputs; a longer
