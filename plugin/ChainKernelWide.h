@@ -158,9 +158,14 @@ GRIMLIFT_AVX __attribute__((noinline)) void RunChainWideInPieces(TChainFilters& 
 // run right here, with no further call between the look and the loop (the
 // look is inlined, both channels of a stereo block in one pass): it is one
 // piece whichever way RunChainInPieces would cut it.
+// (RunChainWideInline is the same, for a caller compiled for AVX that takes
+// it in whole.)
 template <typename TSample>
-GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
-                               const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
+GRIMLIFT_AVX __attribute__((always_inline)) inline void RunChainWideInline(TChainFilters& Filters,
+                                                                           const TChainGains& Gains, bool Stereo,
+                                                                           const TSample* const* Inputs,
+                                                                           TSample* const* Outputs,
+                                                                           std::int32_t Frames) noexcept {
   if (Frames > kChainPiece) {
     RunChainWideInPieces(Filters, Gains, Stereo, Inputs, Outputs, Frames);
     return;
@@ -179,6 +184,12 @@ GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains,
   } else {
     RunChainBlockWide<false, true>(Filters, Gains, in0, in0, Outputs[0], Outputs[1], Frames);
   }
+}
+
+template <typename TSample>
+GRIMLIFT_AVX void RunChainWide(TChainFilters& Filters, const TChainGains& Gains, bool Stereo,
+                               const TSample* const* Inputs, TSample* const* Outputs, std::int32_t Frames) noexcept {
+  RunChainWideInline(Filters, Gains, Stereo, Inputs, Outputs, Frames);
 }
 
 #undef GRIMLIFT_AVX

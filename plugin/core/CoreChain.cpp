@@ -10,9 +10,6 @@ namespace grimlift {
 
 namespace {
 
-// Looked up once, when the library is loaded.
-const bool kWideChain = WideChainSupported();
-
 // Place(set) takes a new set into the chain.
 template <typename TPlace>
 void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, std::uint64_t& Seen, TPlace Place) noexcept {
@@ -45,23 +42,54 @@ inline bool TGrimliftCore::ChainCoefficientsCurrent() const noexcept {
          FTone[1]->CoefficientSequence() == FChainFilters.ToneSeen[1];
 }
 
+// What every block does before its chain runs: false when the chain has
+// nothing to do (a core whose creation failed part-way has written silence).
+template <typename TSample>
+__attribute__((always_inline)) inline bool TGrimliftCore::ChainReady(TSample* const* Outputs,
+                                                                     std::int32_t SampleFrames) noexcept {
+  if (SampleFrames <= 0) return false;
+  if (!Created()) {
+    // Silence, not stale data.
+    for (std::int32_t c = 0; c < 2; ++c) std::fill_n(Outputs[c], SampleFrames, TSample{0});
+    return false;
+  }
+  if (!ChainCoefficientsCurrent()) [[unlikely]] RefreshChainCoefficients();
+  return true;
+}
+
+template <typename TSample>
+void TGrimliftCore::RunTwoLaneChain(TGrimliftCore& Core, const TSample* const* Inputs, TSample* const* Outputs,
+                                    std::int32_t SampleFrames) noexcept {
+  if (!Core.ChainReady(Outputs, SampleFrames)) return;
+  RunChain<dsp::TLanes>(Core.FChainFilters, TChainGains{Core.FInputGain, Core.FOutputGain}, Core.Stereo(), Inputs,
+                        Outputs, SampleFrames);
+}
+
+#if GRIMLIFT_WIDE_CHAIN
+// Compiled for AVX as a whole, so that the checks, the input look and the
+// call of the loop share one frame.
+template <typename TSample>
+__attribute__((target("avx"))) void TGrimliftCore::RunWideChain(TGrimliftCore& Core, const TSample* const* Inputs,
+                                                                TSample* const* Outputs,
+                                                                std::int32_t SampleFrames) noexcept {
+  if (!Core.ChainReady(Outputs, SampleFrames)) return;
+  RunChainWideInline(Core.FChainFilters, TChainGains{Core.FInputGain, Core.FOutputGain}, Core.Stereo(), Inputs,
+                     Outputs, SampleFrames);
+}
+#endif
+
+// Chosen once, when the library is loaded.
+template <typename TSample>
+const TGrimliftCore::TChainRun<TSample> TGrimliftCore::kChainRun =
+#if GRIMLIFT_WIDE_CHAIN
+    WideChainSupported() ? &TGrimliftCore::RunWideChain<TSample> :
+#endif
+                         &TGrimliftCore::RunTwoLaneChain<TSample>;
+
 template <typename TSample>
 void TGrimliftCore::ProcessChain(const TSample* const* Inputs, TSample* const* Outputs,
                                  std::int32_t SampleFrames) noexcept {
-  if (SampleFrames <= 0) return;
-  if (!Created()) {
-    // A core whose creation failed part-way plays silence, not stale data.
-    for (std::int32_t c = 0; c < 2; ++c) std::fill_n(Outputs[c], SampleFrames, TSample{0});
-    return;
-  }
-  const bool stereo = FStereo.load(std::memory_order_relaxed);
-  if (!ChainCoefficientsCurrent()) [[unlikely]] RefreshChainCoefficients();
-  const TChainGains gains{FInputGain, FOutputGain};
-  if (kWideChain) {
-    RunChainWide(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
-  } else {
-    RunChain<dsp::TLanes>(FChainFilters, gains, stereo, Inputs, Outputs, SampleFrames);
-  }
+  kChainRun<TSample>(*this, Inputs, Outputs, SampleFrames);
 }
 
 template <typename TSample>

@@ -89,6 +89,20 @@ class TGrimliftCore {
  private:
   bool ChainCoefficientsCurrent() const noexcept;
   void RefreshChainCoefficients() noexcept;
+  template <typename TSample>
+  bool ChainReady(TSample* const* Outputs, std::int32_t SampleFrames) noexcept;
+  // The chain in the wide (AVX) or two-lane form; ProcessChain goes
+  // straight on to the one this CPU runs.
+  template <typename TSample>
+  using TChainRun = void (*)(TGrimliftCore&, const TSample* const*, TSample* const*, std::int32_t) noexcept;
+  template <typename TSample>
+  static void RunWideChain(TGrimliftCore& Core, const TSample* const* Inputs, TSample* const* Outputs,
+                           std::int32_t SampleFrames) noexcept;
+  template <typename TSample>
+  static void RunTwoLaneChain(TGrimliftCore& Core, const TSample* const* Inputs, TSample* const* Outputs,
+                              std::int32_t SampleFrames) noexcept;
+  template <typename TSample>
+  static const TChainRun<TSample> kChainRun;
 
   std::atomic<double> FInputGain{0.0};
   std::atomic<double> FOutputGain{0.0};
