@@ -243,10 +243,12 @@ class TVSTModule {
   std::intptr_t GetChunk(std::int32_t Index, void* Ptr);
   std::intptr_t SetChunk(std::intptr_t Size, const void* Data);
 
-  // True when the list and its first Count channel pointers are all present.
+  // True when the list and its first Count channel pointers are all present
+  // (a stereo pair, what every block of most modules brings, without a loop).
   template <typename T>
   static bool BuffersPresent(T* const* Buffers, std::int32_t Count) noexcept {
     if (Buffers == nullptr) return false;
+    if (Count == 2) return Buffers[0] != nullptr && Buffers[1] != nullptr;
     for (std::int32_t c = 0; c < Count; ++c) {
       if (Buffers[c] == nullptr) return false;
     }
