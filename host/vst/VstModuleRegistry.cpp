@@ -123,18 +123,16 @@ TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
   return nullptr;
 }
 
-void TModuleRegistry::ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioClaim& Call,
-                                        TAudioEntry Entry, TAudioThread* Self) noexcept {
+TAudioClaim TModuleRegistry::ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
+                                               TAudioThread* Self) noexcept {
   TVSTModule* module = ClaimIn(Slot, Candidate);
   if (module != nullptr && Entry == TAudioEntry::Process && Self != nullptr && fence::Ready() &&
       Slot.AudioThread.load(std::memory_order_relaxed) == nullptr)
     TakeStanding(Slot, *Self);
-  Call.Module = module;
-  Call.Slot = &Slot;
-  Call.Thread = Self;
+  return {module, &Slot, Self, false};
 }
 
-void TModuleRegistry::EndAudioPerCall(const TAudioClaim& Call) noexcept { Call.Module->EndCall(); }
+void TModuleRegistry::EndAudioPerCall(TVSTModule* Module) noexcept { Module->EndCall(); }
 
 // Under a claim of the caller's own, so the module stays while this runs.
 void TModuleRegistry::TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept {

@@ -131,9 +131,11 @@ class TModuleRegistry {
   TAudioThread* AudioThreadRecord() noexcept;
   TAudioThread* FindAudioThreadRecord() noexcept;
   // ClaimAudio where the thread holds no standing claim on the slot.
-  void ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioClaim& Call, TAudioEntry Entry,
-                         TAudioThread* Self) noexcept;
-  static void EndAudioPerCall(const TAudioClaim& Call) noexcept;
+  // (Returned, not filled in: the inline caller's claim then never has its
+  // address taken and stays in registers.)
+  TAudioClaim ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
+                                TAudioThread* Self) noexcept;
+  static void EndAudioPerCall(TVSTModule* Module) noexcept;
   static void TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
   static void GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept;
 
@@ -218,13 +220,13 @@ inline void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call
     GiveBackStanding(*slot, self);
     return;
   }
-  ClaimAudioPerCall(*slot, Candidate, Call, Entry, self);
+  Call = ClaimAudioPerCall(*slot, Candidate, Entry, self);
 }
 
 inline void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
   if (Call.Module == nullptr) return;
   if (!Call.Standing) {
-    EndAudioPerCall(Call);
+    EndAudioPerCall(Call.Module);
     return;
   }
   TModuleSlot& slot = *Call.Slot;
