@@ -58,6 +58,8 @@ struct TModuleSlot;
 struct TAudioThread {
   std::atomic<std::uintptr_t> Token{0};              // 0: free
   std::atomic<const TModuleSlot*> Inside{nullptr};  // the slot of the module it is in an audio call of
+  // The slot its last audio call found (a hint, checked before each use).
+  std::atomic<TModuleSlot*> LastSlot{nullptr};
 };
 
 struct TModuleSlot {
@@ -197,9 +199,17 @@ inline TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
 // sets the closing mark, then passes the process-wide fence, then looks at
 // the owner's record (see the registry's source).
 inline void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry) noexcept {
-  TModuleSlot* const slot = Find(Candidate);
-  if (slot == nullptr) return;
   TAudioThread* const self = AudioThreadRecord();
+  // The slot this thread's last audio call found, where it still holds the
+  // module (a module is in one slot only, so it is the slot Find gives);
+  // a thread playing one instance never searches.
+  TModuleSlot* slot = self != nullptr ? self->LastSlot.load(std::memory_order_relaxed) : nullptr;
+  if (slot == nullptr ||
+      slot->Module.load(std::memory_order_acquire) != reinterpret_cast<std::uintptr_t>(Candidate)) [[unlikely]] {
+    slot = Find(Candidate);
+    if (slot == nullptr) return;
+    if (self != nullptr) self->LastSlot.store(slot, std::memory_order_relaxed);
+  }
   if (self != nullptr && slot->AudioThread.load(std::memory_order_relaxed) == self) {
     self->Inside.store(slot, std::memory_order_relaxed);
     fence::Light();
