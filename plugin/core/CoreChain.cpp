@@ -10,36 +10,39 @@ namespace grimlift {
 
 namespace {
 
-// Place(set) takes a new set into the chain.
+// Place(set) takes a new set into the chain. False when a publication was
+// under way, so that the filter's latest set could not be read.
 template <typename TPlace>
-void Refresh(const dsp::TCustomBiquadIIRFilter& Filter, std::uint64_t& Seen, TPlace Place) noexcept {
-  if (Filter.CoefficientSequence() == Seen) return;  // nothing published since
+bool Refresh(const dsp::TCustomBiquadIIRFilter& Filter, std::uint64_t& Seen, TPlace Place) noexcept {
+  if (Filter.CoefficientSequence() == Seen) return true;  // nothing published since
   dsp::TBiquadCoefficients latest;
   std::uint64_t sequence;
-  if (!Filter.TryReadCoefficients(latest, sequence)) return;
+  if (!Filter.TryReadCoefficients(latest, sequence)) return false;
   Seen = sequence;
   if (dsp::IsStable(latest)) Place(latest);
+  return true;
 }
 
 }  // namespace
 
 void TGrimliftCore::RefreshChainCoefficients() noexcept {
   // A set that is being published right now, or one the chain cannot run
-  // on, is skipped: the previous one stays.
+  // on, is skipped: the previous one stays, and the next block looks again.
+  const std::uint64_t published = FPublished.load(std::memory_order_acquire);
+  bool allRead = true;
   for (std::size_t c = 0; c < 2; ++c) {
-    Refresh(*FHighPass[c], FChainFilters.HighPassSeen[c],
-            [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetHighPass(c, Set); });
-    Refresh(*FTone[c], FChainFilters.ToneSeen[c], [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetTone(c, Set); });
+    allRead &= Refresh(*FHighPass[c], FChainFilters.HighPassSeen[c],
+                       [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetHighPass(c, Set); });
+    allRead &= Refresh(*FTone[c], FChainFilters.ToneSeen[c],
+                       [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetTone(c, Set); });
   }
+  if (allRead) FPublishedSeen = published;
 }
 
-// Nothing published since the chain last looked: four loads and compares,
+// Nothing changed since the chain last looked: one load and compare,
 // inline, which is all that most blocks pay.
 inline bool TGrimliftCore::ChainCoefficientsCurrent() const noexcept {
-  return FHighPass[0]->CoefficientSequence() == FChainFilters.HighPassSeen[0] &&
-         FHighPass[1]->CoefficientSequence() == FChainFilters.HighPassSeen[1] &&
-         FTone[0]->CoefficientSequence() == FChainFilters.ToneSeen[0] &&
-         FTone[1]->CoefficientSequence() == FChainFilters.ToneSeen[1];
+  return FPublished.load(std::memory_order_acquire) == FPublishedSeen;
 }
 
 // What every block does before its chain runs: false when the chain has

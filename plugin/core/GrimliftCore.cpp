@@ -17,7 +17,21 @@ double TenthDecibelsToGain(float Value) noexcept {
 
 }  // namespace
 
+// Counts a change of the filters once it is published (also when a design
+// throws part-way: what was published before stays published).
+class TGrimliftCore::TFilterChange {
+ public:
+  explicit TFilterChange(TGrimliftCore& Core) noexcept : FCore(Core) {}
+  ~TFilterChange() { FCore.FPublished.fetch_add(1, std::memory_order_release); }
+  TFilterChange(const TFilterChange&) = delete;
+  TFilterChange& operator=(const TFilterChange&) = delete;
+
+ private:
+  TGrimliftCore& FCore;
+};
+
 void TGrimliftCore::Create() {
+  const TFilterChange change(*this);
   for (std::size_t c = 0; c < 2; ++c) {
     FHighPass[c] = std::make_unique<dsp::TBasicHighpassFilter>();
     FHighPass[c]->SetBandWidth(2.0);
@@ -51,6 +65,7 @@ void TGrimliftCore::Close() noexcept {
 }
 
 void TGrimliftCore::SetSampleRate(double SampleRate) {
+  const TFilterChange change(*this);
   for (std::size_t c = 0; c < 2; ++c) {
     if (FHighPass[c]) FHighPass[c]->SetSampleRate(SampleRate);
     if (FTone[c]) FTone[c]->SetSampleRate(SampleRate);
@@ -74,6 +89,7 @@ void TGrimliftCore::ApplyTone(float Value) {
   const double bandWidth = (v * 0.1) / 15.0 + 3.6;
   // The audio thread hears gain and bandwidth change together, never the
   // set with the new gain and the old bandwidth in between.
+  const TFilterChange change(*this);  // counted once the holds below end
   const dsp::THeldPublication hold0(FTone[0].get()), hold1(FTone[1].get());
   if (FTone[0]) FTone[0]->SetGain(gain);
   if (FTone[1]) FTone[1]->SetGain(gain);

@@ -87,6 +87,7 @@ class TGrimliftCore {
   }
 
  private:
+  class TFilterChange;
   bool ChainCoefficientsCurrent() const noexcept;
   void RefreshChainCoefficients() noexcept;
   template <typename TSample>
@@ -111,6 +112,10 @@ class TGrimliftCore {
   std::atomic<bool> FBypass{false};
   std::array<std::unique_ptr<dsp::TBasicPeakFilter>, 2> FTone;
   TChainFilters FChainFilters{};  // the coefficient sets in use; the audio thread's after creation
+  // Counts the changes of the filters' settings, each once its sets are
+  // published; the chain looks at the filters only when it moved.
+  std::atomic<std::uint64_t> FPublished{0};
+  std::uint64_t FPublishedSeen = ~std::uint64_t{0};  // the audio thread's
 
   static_assert(std::atomic<double>::is_always_lock_free);
 };
