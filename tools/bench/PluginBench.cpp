@@ -12,7 +12,9 @@
 // Times are the calling thread's CPU time, the best of several runs.
 //
 // Usage: grimlift-bench-plugin [--frames N] [--repeats N] [--block-sizes] [plugin.so ...]
-// (--block-sizes: only the short-block table, for quick comparisons)
+// (--block-sizes: only the short-block table, for quick comparisons). The
+// calling thread's floating-point mode is put back before each plug-in is
+// measured, so that one plug-in leaving it changed cannot favour the next.
 #include <dlfcn.h>
 #include <lv2/core/lv2.h>
 #include <malloc.h>
@@ -29,6 +31,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "editor/GUI.h"
@@ -314,21 +320,60 @@ TEditorCost MeasureEditor(const TOptions& Options) {
   return cost;
 }
 
+// The calling thread's floating-point mode as the program started (a host's
+// own), put back before each measurement: a plug-in may leave the thread in
+// another mode (Debian's DPF plug-ins leave flush-to-zero on), which would
+// spare the plug-ins measured after it the writes of the mode register.
+class THostThreadMode {
+ public:
+  THostThreadMode() noexcept {
+#if defined(__SSE__) || defined(__x86_64__)
+    FMode = _mm_getcsr();
+#endif
+  }
+  void PutBack() const noexcept {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(FMode);
+#endif
+  }
+  // The host's mode with flush-to-zero and denormals-are-zero on, as many
+  // hosts run their audio threads. False where there is no such mode here.
+  bool FlushToZero() const noexcept {
+#if defined(__SSE__) || defined(__x86_64__)
+    _mm_setcsr(FMode | 0x8040u);
+    return true;
+#else
+    return false;
+#endif
+  }
+
+ private:
+  unsigned FMode = 0;
+};
+
 // The short-block table: Grimlift, stereo live, at 16, 32 and 64 frames
-// against Options.Frames.
-void PrintBlockSizes(const TOptions& Options) {
-  std::printf("\n| Grimlift, stereo live, block size | samples | ns/frame | × ns/frame at %d frames |\n"
-              "|---|---|---|---|\n", Options.Frames);
-  for (const int bits : {32, 64}) {
-    const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
-    plugin->setParameter(3, 0.7f);
-    plugin->setParameter(4, 1.0f);
-    for (const int frames : {16, 32, 64}) {
-      const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, Options, frames)
-                                 : BlockSizeNsPerFrame<double>(*plugin, Options, frames);
-      std::printf("| %d frames | %d-bit | %.2f | %.2f× |\n", frames, bits, ns.first, ns.first / ns.second);
+// against Options.Frames, with the host thread in its own mode (where the
+// plug-in writes the mode register around each block) and in flush-to-zero
+// mode (where it does not).
+void PrintBlockSizes(const TOptions& Options, const THostThreadMode& HostMode) {
+  std::printf("\n| Grimlift, stereo live, block size | samples | host thread | ns/frame | × ns/frame at %d frames |\n"
+              "|---|---|---|---|---|\n", Options.Frames);
+  for (const bool flushToZero : {false, true}) {
+    HostMode.PutBack();
+    if (flushToZero && !HostMode.FlushToZero()) continue;
+    for (const int bits : {32, 64}) {
+      const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
+      plugin->setParameter(3, 0.7f);
+      plugin->setParameter(4, 1.0f);
+      for (const int frames : {16, 32, 64}) {
+        const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, Options, frames)
+                                   : BlockSizeNsPerFrame<double>(*plugin, Options, frames);
+        std::printf("| %d frames | %d-bit | %s | %.2f | %.2f× |\n", frames, bits,
+                    flushToZero ? "flush-to-zero" : "its own mode", ns.first, ns.first / ns.second);
+      }
     }
   }
+  HostMode.PutBack();
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -357,14 +402,16 @@ TOptions ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const TOptions options = ParseOptions(argc, argv);
+    const THostThreadMode hostMode;
     if (options.BlockSizesOnly) {
-      PrintBlockSizes(options);
+      PrintBlockSizes(options, hostMode);
       return 0;
     }
     std::vector<TRow> rows;
     std::vector<std::string> names;
     std::vector<TInstanceCost> instances;
     for (const std::string& path : options.Plugins) {
+      hostMode.PutBack();
       std::string name;
       std::vector<TRow> measured = MeasurePlugin(path, options, name);
       if (!names.empty() && name == names.front()) name += " (" + path + ")";  // another build of it
@@ -407,7 +454,7 @@ int main(int argc, char** argv) {
       std::printf("| %s | %.1f µs | %.1f KiB |\n", names[i].c_str(), instances[i].CreateMicroseconds,
                   instances[i].BytesPerInstance / 1024.0);
     }
-    PrintBlockSizes(options);
+    PrintBlockSizes(options, hostMode);
     const TEditorCost editor = MeasureEditor(options);
     std::printf("\n| Grimlift editor, drawn offscreen | time |\n|---|---|\n| full redraw (222 × 294) | %.1f µs |\n"
                 "| idle frame, nothing changed (no window events) | %.2f µs |\n",
