@@ -88,8 +88,7 @@ class TChainFilters {
   // The running states in the same lanes; the loops read and write them.
   alignas(32) TFour S1 = {};
   alignas(32) TFour S2 = {};
-  // The publication each set was last read from (none yet: all ones), so an
-  // unchanged filter costs one load per block.
+  // The publication each set was last read from (none yet: all ones).
   std::uint64_t HighPassSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
   std::uint64_t ToneSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
 

@@ -53,11 +53,11 @@ GRIMLIFT_SCAN_AVX __m256d StepAt(const TSample* Samples, std::int32_t Index) noe
   return _mm256_loadu_pd(reinterpret_cast<const double*>(Samples + Index));
 }
 
-// The OR of the bit patterns of the samples [0, Count) of one or more channels, with one OR
-// chain and a loop that is not unrolled: for the short blocks that the chain
-// looks at where it runs, whose steps are few. Fewer instructions there let
-// the processor start the block while the previous one's last frames are
-// still under way.
+// The OR of the bit patterns of the samples [0, Count) of one or more
+// channels, with one OR chain and a loop that is not unrolled: for the short
+// blocks that the chain looks at where it runs, whose steps are few. Fewer
+// instructions there let the processor start the block while the previous
+// one's last frames are still under way.
 template <typename TSample, typename... TMore>
 GRIMLIFT_SCAN_AVX __m256d OrOfFewSteps(std::int32_t Count, const TSample* First, const TMore*... More) noexcept {
   constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));

@@ -94,5 +94,4 @@ bool TVstCallFrame::Leave() noexcept {
   return module->EndCall();
 }
 
-
 }  // namespace vsthost

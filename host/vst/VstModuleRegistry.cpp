@@ -69,7 +69,6 @@ void TModuleRegistry::Free(TModuleSlot& Slot) noexcept {
   Slot.Module.store(kTombstone, std::memory_order_release);
 }
 
-// Inlined into Claim: the audio entries look a module up on every block.
 bool TModuleRegistry::Contains(const void* Candidate) const noexcept { return Find(Candidate) != nullptr; }
 
 TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {

@@ -105,10 +105,10 @@ class TModuleRegistry {
   TVSTModule* Claim(const void* Candidate) noexcept;
   // The same for an audio entry, by the thread's standing claim where it
   // holds one; a process call takes one where it can. EndAudio ends the call.
-  // (Filled in place: a returned aggregate would be copied through the
-  // stack with loads that straddle its separate stores. Both are inline
-  // down to the standing claim, which is what every block takes: each block
-  // of a live player pays for every instruction of its entry.)
+  // Both are inline down to the standing claim, which is what every block
+  // takes: each block of a live player pays for every instruction of its
+  // entry. (The claim is filled in place: an aggregate returned through the
+  // stack would be read back with loads that straddle its separate stores.)
   void ClaimAudio(const void* Candidate, TAudioClaim& Call, TAudioEntry Entry = TAudioEntry::Process) noexcept;
   static void EndAudio(const TAudioClaim& Call) noexcept;
   // At the host's close of the slot's module (after the closing mark): gives
