@@ -171,12 +171,6 @@ struct TBiquadLaneCoefficients {
 template <typename TLaneType>
 struct TBiquadLaneState {
   TLaneType s1, s2;
-
-  static TBiquadLaneState Of(const TBiquadState& Left, const TBiquadState& Right) noexcept {
-    return {{Left.s1, Right.s1}, {Left.s2, Right.s2}};
-  }
-  TBiquadState LeftState() const noexcept { return {s1.Left(), s2.Left()}; }
-  TBiquadState RightState() const noexcept { return {s1.Right(), s2.Right()}; }
 };
 
 // BiquadTick on both lanes: the same operations in the same order.
