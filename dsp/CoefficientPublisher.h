@@ -31,17 +31,8 @@ class TCoefficientPublisher {
     FSequence.store(seq + 2, std::memory_order_release);  // even: complete
   }
 
-  // The count of publications begun so far: a reader that took the set of
-  // sequence S finds nothing newer while Sequence() is still S.
-  std::uint64_t Sequence() const noexcept { return FSequence.load(std::memory_order_acquire); }
-
   // False when a publication was under way; Out is then left untouched.
   bool TryRead(TBiquadCoefficients& Out) const noexcept {
-    std::uint64_t sequence;
-    return TryRead(Out, sequence);
-  }
-  // The same, and the sequence of the set read.
-  bool TryRead(TBiquadCoefficients& Out, std::uint64_t& Sequence) const noexcept {
     const std::uint64_t before = FSequence.load(std::memory_order_acquire);
     if (before & 1u) return false;
     TBiquadCoefficients c;
@@ -52,7 +43,6 @@ class TCoefficientPublisher {
     c.a2 = FA2.load(std::memory_order_acquire);
     if (FSequence.load(std::memory_order_relaxed) != before) return false;
     Out = c;
-    Sequence = before;
     return true;
   }
 

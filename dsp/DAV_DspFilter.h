@@ -163,11 +163,6 @@ class TCustomBiquadIIRFilter : public TCustomBandwidthIIRFilter {
   bool TryReadCoefficients(TBiquadCoefficients& Out) const noexcept {
     return FPublished.TryRead(Out);
   }
-  bool TryReadCoefficients(TBiquadCoefficients& Out, std::uint64_t& Sequence) const noexcept {
-    return FPublished.TryRead(Out, Sequence);
-  }
-  // Unchanged while no new set has been published since.
-  std::uint64_t CoefficientSequence() const noexcept { return FPublished.Sequence(); }
   // Holds back publication while several settings change as one (the
   // tone control sets gain and bandwidth together): a reader keeps the set
   // from before until the hold ends, then gets the last one computed.

@@ -62,7 +62,6 @@ class TChainFilters {
   static constexpr std::size_t kTone = 2;      // the tone filter's lanes (left, right)
 
   void SetHighPass(std::size_t Channel, const dsp::TBiquadCoefficients& Set) noexcept {
-    FHighPass[Channel & 1] = Set;
     Place(FStereo, kHighPass + (Channel & 1), Set);
     if ((Channel & 1) == 0) {
       Place(FMono, kHighPass, Set);
@@ -70,12 +69,11 @@ class TChainFilters {
     }
   }
   void SetTone(std::size_t Channel, const dsp::TBiquadCoefficients& Set) noexcept {
-    FTone[Channel & 1] = Set;
     Place(FStereo, kTone + (Channel & 1), Set);
     Place(FMono, kTone + (Channel & 1), Set);
   }
-  const dsp::TBiquadCoefficients& HighPass(std::size_t Channel) const noexcept { return FHighPass[Channel & 1]; }
-  const dsp::TBiquadCoefficients& Tone(std::size_t Channel) const noexcept { return FTone[Channel & 1]; }
+  dsp::TBiquadCoefficients HighPass(std::size_t Channel) const noexcept { return At(kHighPass + (Channel & 1)); }
+  dsp::TBiquadCoefficients Tone(std::size_t Channel) const noexcept { return At(kTone + (Channel & 1)); }
   const TLaneCoefficients& Lanes(bool Stereo) const noexcept { return Stereo ? FStereo : FMono; }
 
   dsp::TBiquadState HighPassState(std::size_t Channel) const noexcept { return StateAt(kHighPass + (Channel & 1)); }
@@ -88,9 +86,6 @@ class TChainFilters {
   // The running states in the same lanes; the loops read and write them.
   alignas(32) TFour S1 = {};
   alignas(32) TFour S2 = {};
-  // The publication each set was last read from (none yet: all ones).
-  std::uint64_t HighPassSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
-  std::uint64_t ToneSeen[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
 
  private:
   static void Place(TLaneCoefficients& Lanes, std::size_t Lane, const dsp::TBiquadCoefficients& Set) noexcept {
@@ -100,14 +95,15 @@ class TChainFilters {
     Lanes.a1[Lane] = Set.a1;
     Lanes.a2[Lane] = Set.a2;
   }
+  dsp::TBiquadCoefficients At(std::size_t Lane) const noexcept {
+    return {FStereo.b0[Lane], FStereo.b1[Lane], FStereo.b2[Lane], FStereo.a1[Lane], FStereo.a2[Lane]};
+  }
   dsp::TBiquadState StateAt(std::size_t Lane) const noexcept { return {S1[Lane], S2[Lane]}; }
   void SetStateAt(std::size_t Lane, dsp::TBiquadState State) noexcept {
     S1[Lane] = State.s1;
     S2[Lane] = State.s2;
   }
 
-  dsp::TBiquadCoefficients FHighPass[2] = {};
-  dsp::TBiquadCoefficients FTone[2] = {};
   TLaneCoefficients FStereo = {};
   TLaneCoefficients FMono = {};
 };

@@ -22,6 +22,12 @@ namespace scan_avx_detail {
 
 #define GRIMLIFT_SCAN_AVX __attribute__((target("avx"), always_inline)) inline
 
+// The 32 bytes from Samples[Index] on.
+template <typename TSample>
+GRIMLIFT_SCAN_AVX __m256d StepAt(const TSample* Samples, std::int32_t Index) noexcept {
+  return _mm256_loadu_pd(reinterpret_cast<const double*>(Samples + Index));
+}
+
 // The OR of the bit patterns of Samples[0, Count) in one vector, for Count of
 // at least one step. The bits go through the floating-point OR (AVX has no
 // 256-bit integer OR); four independent ORs, so that the chain of ORs does
@@ -29,28 +35,17 @@ namespace scan_avx_detail {
 template <typename TSample>
 GRIMLIFT_SCAN_AVX __m256d OrOfSteps(const TSample* Samples, std::int32_t Count) noexcept {
   constexpr std::int32_t perStep = static_cast<std::int32_t>(32 / sizeof(TSample));
-  // Samples as raw 32-byte steps; Index counts samples.
-  const auto* const base = reinterpret_cast<const unsigned char*>(Samples);
-#define GRIMLIFT_SCAN_STEP(Index) \
-  _mm256_loadu_pd(reinterpret_cast<const double*>(base + static_cast<std::size_t>(Index) * sizeof(TSample)))
   const std::int32_t last = Count - perStep;  // where the final step starts
-  __m256d any = GRIMLIFT_SCAN_STEP(last), any1 = _mm256_setzero_pd(), any2 = any1, any3 = any1;
+  __m256d any = StepAt(Samples, last), any1 = _mm256_setzero_pd(), any2 = any1, any3 = any1;
   std::int32_t i = 0;
   for (; i + 4 * perStep <= last; i += 4 * perStep) {
-    any = _mm256_or_pd(any, GRIMLIFT_SCAN_STEP(i));
-    any1 = _mm256_or_pd(any1, GRIMLIFT_SCAN_STEP(i + perStep));
-    any2 = _mm256_or_pd(any2, GRIMLIFT_SCAN_STEP(i + 2 * perStep));
-    any3 = _mm256_or_pd(any3, GRIMLIFT_SCAN_STEP(i + 3 * perStep));
+    any = _mm256_or_pd(any, StepAt(Samples, i));
+    any1 = _mm256_or_pd(any1, StepAt(Samples, i + perStep));
+    any2 = _mm256_or_pd(any2, StepAt(Samples, i + 2 * perStep));
+    any3 = _mm256_or_pd(any3, StepAt(Samples, i + 3 * perStep));
   }
-  for (; i < last; i += perStep) any = _mm256_or_pd(any, GRIMLIFT_SCAN_STEP(i));
-#undef GRIMLIFT_SCAN_STEP
+  for (; i < last; i += perStep) any = _mm256_or_pd(any, StepAt(Samples, i));
   return _mm256_or_pd(_mm256_or_pd(any, any1), _mm256_or_pd(any2, any3));
-}
-
-// The 32 bytes from Samples[Index] on.
-template <typename TSample>
-GRIMLIFT_SCAN_AVX __m256d StepAt(const TSample* Samples, std::int32_t Index) noexcept {
-  return _mm256_loadu_pd(reinterpret_cast<const double*>(Samples + Index));
 }
 
 // The OR of the bit patterns of the samples [0, Count) of one or more

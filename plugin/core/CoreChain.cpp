@@ -10,15 +10,13 @@ namespace grimlift {
 
 namespace {
 
-// Place(set) takes a new set into the chain. False when a publication was
-// under way, so that the filter's latest set could not be read.
+// Place(set) takes the filter's latest set into the chain, unless the chain
+// cannot run on it. False when a publication was under way, so that the
+// latest set could not be read.
 template <typename TPlace>
-bool Refresh(const dsp::TCustomBiquadIIRFilter& Filter, std::uint64_t& Seen, TPlace Place) noexcept {
-  if (Filter.CoefficientSequence() == Seen) return true;  // nothing published since
+bool Refresh(const dsp::TCustomBiquadIIRFilter& Filter, TPlace Place) noexcept {
   dsp::TBiquadCoefficients latest;
-  std::uint64_t sequence;
-  if (!Filter.TryReadCoefficients(latest, sequence)) return false;
-  Seen = sequence;
+  if (!Filter.TryReadCoefficients(latest)) return false;
   if (dsp::IsStable(latest)) Place(latest);
   return true;
 }
@@ -31,10 +29,8 @@ void TGrimliftCore::RefreshChainCoefficients() noexcept {
   const std::uint64_t published = FPublished.load(std::memory_order_acquire);
   bool allRead = true;
   for (std::size_t c = 0; c < 2; ++c) {
-    allRead &= Refresh(*FHighPass[c], FChainFilters.HighPassSeen[c],
-                       [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetHighPass(c, Set); });
-    allRead &= Refresh(*FTone[c], FChainFilters.ToneSeen[c],
-                       [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetTone(c, Set); });
+    allRead &= Refresh(*FHighPass[c], [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetHighPass(c, Set); });
+    allRead &= Refresh(*FTone[c], [&](const dsp::TBiquadCoefficients& Set) { FChainFilters.SetTone(c, Set); });
   }
   if (allRead) FPublishedSeen = published;
 }

@@ -338,7 +338,7 @@ class THostThreadMode {
   }
   // The host's mode with flush-to-zero and denormals-are-zero on, as many
   // hosts run their audio threads. False where there is no such mode here.
-  bool FlushToZero() const noexcept {
+  bool PutFlushToZero() const noexcept {
 #if defined(__SSE__) || defined(__x86_64__)
     _mm_setcsr(FMode | 0x8040u);
     return true;
@@ -360,7 +360,7 @@ void PrintBlockSizes(const TOptions& Options, const THostThreadMode& HostMode) {
               "|---|---|---|---|---|\n", Options.Frames);
   for (const bool flushToZero : {false, true}) {
     HostMode.PutBack();
-    if (flushToZero && !HostMode.FlushToZero()) continue;
+    if (flushToZero && !HostMode.PutFlushToZero()) continue;
     for (const int bits : {32, 64}) {
       const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
       plugin->setParameter(3, 0.7f);
