@@ -1,8 +1,8 @@
 #include "editor/EditorSnapshot.h"
 
 #include "editor/GUI.h"
-#include "host/image/PngImage.h"
-#include "plugin/Process.h"
+#include "toolkit/image/PngImage.h"
+#include "formats/vst2/Process.h"
 
 namespace grimlift {
 

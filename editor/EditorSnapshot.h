@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "host/gui/Bitmap.h"
+#include "toolkit/gui/Bitmap.h"
 
 namespace vsthost {
 class TVSTModule;

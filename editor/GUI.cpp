@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "host/vst/VstCallFrame.h"
-#include "host/vst/VstModule.h"
+#include "formats/vst2/VstCallFrame.h"
+#include "formats/vst2/VstModule.h"
 
 namespace grimlift {
 

@@ -28,19 +28,19 @@
 #include <string>
 #include <thread>
 
-#include "host/gui/Form.h"
-#include "host/gui/Image.h"
-#include "host/gui/Label.h"
-#include "host/gui/PopupMenu.h"
-#include "host/gui/Slider.h"
-#include "host/gui/StitchedButton.h"
-#include "host/gui/StitchedDial.h"
-#include "host/gui/StitchedPNGList.h"
-#include "host/gui/StitchedSwitch.h"
-#include "host/vst/EditorForm.h"
-#include "host/window/PlatformWindow.h"
-#include "plugin/ProcessEditor.h"
-#include "plugin/core/ParameterAccess.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/Image.h"
+#include "toolkit/gui/Label.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/gui/Slider.h"
+#include "toolkit/gui/StitchedButton.h"
+#include "toolkit/gui/StitchedDial.h"
+#include "toolkit/gui/StitchedPNGList.h"
+#include "toolkit/gui/StitchedSwitch.h"
+#include "formats/vst2/EditorForm.h"
+#include "toolkit/window/PlatformWindow.h"
+#include "core/ProcessEditor.h"
+#include "core/ParameterAccess.h"
 
 namespace vsthost {
 class TVSTModule;

@@ -8,9 +8,9 @@
 
 #include "editor/GUI.h"
 #include "editor/InputLevelCaption.h"
-#include "host/gui/RoundHalfEven.h"
-#include "host/vst/VstModule.h"
-#include "plugin/core/ParameterTable.h"
+#include "dsp/RoundHalfEven.h"
+#include "formats/vst2/VstModule.h"
+#include "core/ParameterTable.h"
 
 #ifndef GRIMLIFT_VENDOR_URL
 #error "GRIMLIFT_VENDOR_URL must name the vendor's web page"
@@ -137,7 +137,7 @@ void TWndGUI::DoUpdateTone() {
 void TWndGUI::DoUpdateStereoMono() {
   const float value = ReadParameter(kStereo);
   // Nearest whole number, an exact half to the even one (0.5 gives 0).
-  const double r = gui::RoundHalfEvenF(static_cast<double>(value));
+  const double r = dsp::RoundHalfEvenF(static_cast<double>(value));
   // Lever up (frame 0) is stereo, lever down (frame 1) mono: a lever whose
   // frame equals r shows the wrong position.
   if (SwitchStereoMono.GlyphIndex() == r) {

@@ -4,7 +4,7 @@
 
 #include "editor/GUI.h"
 #include "editor/art/Artwork.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 
 namespace grimlift {
 

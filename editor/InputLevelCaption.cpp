@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/gui/RoundHalfEven.h"
-#include "host/vst/DecimalSeparator.h"
+#include "dsp/RoundHalfEven.h"
+#include "core/DecimalSeparator.h"
 
 namespace grimlift {
 
@@ -57,7 +57,7 @@ std::string GeneralFixed(double x, std::string_view separator) {
 
 std::string FormatInputLevel(float SliderValue, std::string_view DecimalSeparator) {
   const double level = static_cast<double>(SliderValue) / 10.0;
-  const double rounded = gui::RoundHalfEvenF(level * 10000.0) * 0.0001;
+  const double rounded = dsp::RoundHalfEvenF(level * 10000.0) * 0.0001;
   return GeneralFixed(rounded, DecimalSeparator);
 }
 
@@ -69,6 +69,6 @@ std::string InputLevelCaption(float SliderValue) {
   return InputLevelCaption(SliderValue, UserDecimalSeparator());
 }
 
-std::string UserDecimalSeparator() { return vsthost::DecimalSeparator(); }
+std::string UserDecimalSeparator() { return DecimalSeparator(); }
 
 }  // namespace grimlift

@@ -3,7 +3,7 @@
 // and no browser is started.
 #include <stdexcept>
 
-#include "host/window/PlatformWindow.h"
+#include "toolkit/window/PlatformWindow.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows plug-in on Debian 12 with mingw-w64:
-# leaves build/windows/plugin/Grimlift.dll. Installs what is missing.
+# leaves build/windows/plugins/Grimlift.dll. Installs what is missing.
 #
 #   bash scripts/build-windows.sh                     the DLL
 #   bash scripts/build-windows.sh --test              the DLL and the Windows tests, run under Wine
@@ -58,7 +58,7 @@ cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
 if [ "$test" -eq 0 ]; then
   cmake --build "$build" -j "$(nproc)" --target Grimlift
-  echo "Built $build/plugin/Grimlift.dll"
+  echo "Built $build/plugins/Grimlift.dll"
   exit 0
 fi
 

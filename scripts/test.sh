@@ -30,7 +30,7 @@ echo "== Release build, and the chain's portable form against the bit-exact test
 configure build/release-O3 -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release-O3 -j "$jobs"
 configure build/portable -DCMAKE_BUILD_TYPE=Release -DGRIMLIFT_PORTABLE_LANES=ON
-cmake --build build/portable -j "$jobs" --target plugin_host_tests
+cmake --build build/portable -j "$jobs" --target vst2_host_tests
 ctest --test-dir build/portable --output-on-failure -R 'AudioChain|HostileInput|SampleRates'
 
 echo "== Windows build, tested under Wine against the Linux build"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host/gui/GlyphFont.h"
+#include "toolkit/gui/GlyphFont.h"
 
 namespace art {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/art/Artwork.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "editor/art/Artwork.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 
 namespace {
 

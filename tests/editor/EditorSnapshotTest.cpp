@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorSnapshot.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace grimlift::test {

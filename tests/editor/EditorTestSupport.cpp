@@ -4,8 +4,8 @@
 #include <memory>
 #include <ostream>
 
-#include "host/vst/VstEntries.h"
-#include "host/vst/VstModule.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModule.h"
 
 namespace grimlift::test {
 

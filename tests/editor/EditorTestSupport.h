@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/GUI.h"
-#include "host/gui/Bitmap.h"
-#include "host/gui/InputEvent.h"
-#include "host/vst/Vst2Interface.h"
-#include "plugin/Process.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/gui/InputEvent.h"
+#include "formats/vst2/Vst2Interface.h"
+#include "formats/vst2/Process.h"
 
 namespace grimlift::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/art/Artwork.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace grimlift::test {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/vst/VstEntries.h"
-#include "host/vst/VstModule.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModule.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace grimlift::test {

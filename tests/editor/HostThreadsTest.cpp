@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/vst/VstEntries.h"
-#include "host/vst/VstModule.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModule.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <chrono>

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/GUI.h"
-#include "plugin/core/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace grimlift::test {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "editor/EditorSnapshot.h"
-#include "host/window/PlatformWindow.h"
-#include "tests/plugin/PluginHost.h"
+#include "toolkit/window/PlatformWindow.h"
+#include "tests/vst2/PluginHost.h"
 #include "tests/x11/ProcessResources.h"
 #include "tests/x11/X11TestHost.h"
 

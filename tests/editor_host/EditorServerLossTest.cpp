@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/plugin/PluginHost.h"
+#include "tests/vst2/PluginHost.h"
 #include "tests/x11/ProcessResources.h"
 #include "tests/x11/XvfbEnvironment.h"
 // After the project's headers: the X headers define clashing macros.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/editor_host/EditorHost.h"
 
 namespace editor_host_test {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/image/PngBuilder.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "host/vst/EditorForm.h"
-#include "host/vst/VstEntries.h"
-#include "host/vst/VstModule.h"
-#include "plugin/Process.h"
-#include "plugin/ProcessEditor.h"
+#include "formats/vst2/EditorForm.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModule.h"
+#include "formats/vst2/Process.h"
+#include "core/ProcessEditor.h"
 #include "tests/fuzz/GuardedPage.h"
 
 // The LV2 entries, driven by a share of the inputs (Lv2Fuzz.cpp).

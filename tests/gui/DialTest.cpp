@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "host/gui/Form.h"
-#include "host/gui/StitchedDial.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/StitchedDial.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gui::test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/gui/Form.h"
-#include "host/gui/Image.h"
-#include "host/gui/Label.h"
-#include "host/gui/StitchedButton.h"
-#include "host/gui/StitchedDial.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/Image.h"
+#include "toolkit/gui/Label.h"
+#include "toolkit/gui/StitchedButton.h"
+#include "toolkit/gui/StitchedDial.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gui::test {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/gui/Bitmap.h"
-#include "host/gui/Form.h"
-#include "host/gui/GlyphFont.h"
-#include "host/gui/InputEvent.h"
-#include "host/gui/StitchedPNGList.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/GlyphFont.h"
+#include "toolkit/gui/InputEvent.h"
+#include "toolkit/gui/StitchedPNGList.h"
 
 namespace gui::test {
 

@@ -2,8 +2,8 @@
 // item lies under a point, and the highlighted row.
 #include <gtest/gtest.h>
 
-#include "host/gui/PopupMenu.h"
-#include "host/gui/Tooltip.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/gui/Tooltip.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gui::test {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "host/gui/Form.h"
-#include "host/gui/PopupMenu.h"
-#include "host/gui/Slider.h"
-#include "host/gui/StitchedDial.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/gui/Slider.h"
+#include "toolkit/gui/StitchedDial.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gui::test {

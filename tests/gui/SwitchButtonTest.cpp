@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "host/gui/Form.h"
-#include "host/gui/StitchedButton.h"
-#include "host/gui/StitchedSwitch.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/StitchedButton.h"
+#include "toolkit/gui/StitchedSwitch.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gui::test {

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/image/PngBuilder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/image/PngBuilder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include <sndfile.h>
 
-#include "plugin/core/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace {

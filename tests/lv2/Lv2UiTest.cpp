@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/lv2/Lv2Ui.h"
+#include "formats/lv2/Lv2Ui.h"
 
 namespace {
 

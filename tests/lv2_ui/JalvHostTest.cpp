@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorSnapshot.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/x11/XvfbEnvironment.h"
 
 // Last: Xlib's macros would clash with gtest's and the form's names.

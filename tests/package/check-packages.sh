@@ -85,12 +85,12 @@ dpkg-deb --fsys-tarfile "$deb" > "$scratch/data.tar"
 
 echo "-- the bit-exact tests against the hardened build"
 cmake -S . -B "$linux_build" -DGRIMLIFT_TESTS=ON >/dev/null
-cmake --build "$linux_build" -j "$(nproc)" --target plugin_host_tests dsp_tests
+cmake --build "$linux_build" -j "$(nproc)" --target vst2_host_tests dsp_tests
 # Every case of both programs (the signal chain bit for bit against the
 # formulas, the filters, hostile input), and the exported symbols.
-"$linux_build/tests/plugin/plugin_host_tests" --gtest_brief=1
+"$linux_build/tests/vst2/vst2_host_tests" --gtest_brief=1
 "$linux_build/tests/dsp/dsp_tests" --gtest_brief=1
-ctest --test-dir "$linux_build" --output-on-failure -R plugin_shared_object
+ctest --test-dir "$linux_build" --output-on-failure -R vst2_shared_object
 # Back to the packages' configuration, so that the next package build
 # compiles nothing anew.
 cmake -S . -B "$linux_build" -DGRIMLIFT_TESTS=OFF >/dev/null

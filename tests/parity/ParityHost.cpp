@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "host/vst/VstEntries.h"
-#include "plugin/Process.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/Process.h"
 #include "tests/parity/ParityCases.h"
 #include "tests/parity/TestSignal.h"
 #include "tools/render/PluginHost.h"

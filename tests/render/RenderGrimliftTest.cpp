@@ -7,7 +7,7 @@
 
 #include "RenderTestSupport.h"
 #include "editor/EditorSnapshot.h"
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 
 namespace rendertest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/gui/Canvas.h"
+#include "toolkit/gui/Canvas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/gui/Blend.h"
-#include "host/gui/Canvas.h"
+#include "toolkit/gui/Blend.h"
+#include "toolkit/gui/Canvas.h"
 
 namespace {
 

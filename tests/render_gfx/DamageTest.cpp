@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/gui/Canvas.h"
-#include "host/gui/Damage.h"
+#include "toolkit/gui/Canvas.h"
+#include "toolkit/gui/Damage.h"
 
 namespace {
 

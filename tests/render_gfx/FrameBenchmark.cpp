@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "host/gui/Canvas.h"
+#include "toolkit/gui/Canvas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/gui/Canvas.h"
+#include "toolkit/gui/Canvas.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/vst/Vst2Interface.h"
-#include "host/win32/Win32Api.h"
+#include "formats/vst2/Vst2Interface.h"
+#include "toolkit/win32/Win32Api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/win32_editor/WineEditorHost.h"
 
 namespace win32_editor_test {

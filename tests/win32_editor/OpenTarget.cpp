@@ -4,7 +4,7 @@
 // the path it was started from into "opened.txt" beside itself, and ends.
 #include <string>
 
-#include "host/win32/Win32Api.h"
+#include "toolkit/win32/Win32Api.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t self[MAX_PATH] = {};

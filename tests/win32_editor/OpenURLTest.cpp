@@ -6,8 +6,8 @@
 // host's window of the tests that follow, and keep it after it closes.
 #include <string>
 
-#include "host/window/PlatformWindow.h"
-#include "host/win32/Utf16.h"
+#include "toolkit/window/PlatformWindow.h"
+#include "toolkit/win32/Utf16.h"
 #include "tests/win32_editor/WineEditorHost.h"
 
 namespace win32_editor_test {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/win32/Win32Font.h"
+#include "toolkit/win32/Win32Font.h"
 
 namespace win32_editor_test {
 namespace {

@@ -1,8 +1,8 @@
 // What a window shows, read back from its device context.
 #pragma once
 
-#include "host/gui/Bitmap.h"
-#include "host/win32/Win32Api.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/win32/Win32Api.h"
 
 namespace wintest {
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "editor/EditorSnapshot.h"
-#include "host/gui/Bitmap.h"
-#include "host/gui/Rect.h"
-#include "host/vst/Vst2Interface.h"
-#include "host/win32/Win32Api.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/gui/Rect.h"
+#include "formats/vst2/Vst2Interface.h"
+#include "toolkit/win32/Win32Api.h"
 
 namespace win32_editor_test {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/image/PngImage.h"
-#include "host/vst/Vst2Interface.h"
-#include "host/win32/Win32Api.h"
+#include "toolkit/image/PngImage.h"
+#include "formats/vst2/Vst2Interface.h"
+#include "toolkit/win32/Win32Api.h"
 #include "tests/win32_editor/WindowPixels.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/gui/Control.h"
-#include "host/gui/Form.h"
-#include "host/gui/PopupMenu.h"
-#include "host/window/FormWindow.h"
+#include "toolkit/gui/Control.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/window/FormWindow.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/gui/Form.h"
+#include "toolkit/gui/Form.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/x11/X11EventClock.h"
+#include "toolkit/x11/X11EventClock.h"
 
 namespace x11 {
 namespace {

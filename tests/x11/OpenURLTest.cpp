@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host/window/PlatformWindow.h"
+#include "toolkit/window/PlatformWindow.h"
 
 namespace {
 

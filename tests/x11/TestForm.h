@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "host/gui/Bitmap.h"
-#include "host/gui/Form.h"
-#include "host/gui/GlyphFont.h"
-#include "host/gui/Label.h"
-#include "host/gui/PopupMenu.h"
-#include "host/gui/Slider.h"
-#include "host/gui/StitchedDial.h"
-#include "host/gui/StitchedPNGList.h"
-#include "host/gui/StitchedSwitch.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/GlyphFont.h"
+#include "toolkit/gui/Label.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/gui/Slider.h"
+#include "toolkit/gui/StitchedDial.h"
+#include "toolkit/gui/StitchedPNGList.h"
+#include "toolkit/gui/StitchedSwitch.h"
 
 namespace x11::test {
 

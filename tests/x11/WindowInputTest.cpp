@@ -4,8 +4,8 @@
 // and bursts of clicks between two pumps.
 #include <cmath>
 
-#include "host/gui/Form.h"
-#include "host/x11/X11Window.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/x11/X11Window.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 

@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/gui/Form.h"
-#include "host/x11/X11Window.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/x11/X11Window.h"
 #include "tests/x11/ProcessResources.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 // After the test host's headers: the X headers define clashing macros.
-#include "host/x11/X11ErrorTrap.h"
+#include "toolkit/x11/X11ErrorTrap.h"
 
 namespace x11::test {
 namespace {

@@ -1,10 +1,10 @@
 // The context menu and the tooltip: small override-redirect windows at the
 // place the form asks for, showing the neutral views' pictures; the menu
 // runs the item chosen and closes on Escape or a press elsewhere.
-#include "host/gui/Form.h"
-#include "host/gui/PopupMenu.h"
-#include "host/gui/Tooltip.h"
-#include "host/x11/X11Window.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/gui/PopupMenu.h"
+#include "toolkit/gui/Tooltip.h"
+#include "toolkit/x11/X11Window.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 

@@ -1,8 +1,8 @@
 // What the window shows: the form's offscreen rendering, through shared
 // memory and through plain images; after a change only the damaged
 // rectangles are sent again; what another window uncovers is repainted.
-#include "host/gui/Form.h"
-#include "host/x11/X11Window.h"
+#include "toolkit/gui/Form.h"
+#include "toolkit/x11/X11Window.h"
 #include "tests/x11/TestForm.h"
 #include "tests/x11/X11TestHost.h"
 

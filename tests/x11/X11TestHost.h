@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/gui/Bitmap.h"
-#include "host/gui/Rect.h"
-#include "host/window/PlatformWindow.h"
+#include "toolkit/gui/Bitmap.h"
+#include "toolkit/gui/Rect.h"
+#include "toolkit/window/PlatformWindow.h"
 #include "tests/x11/XvfbEnvironment.h"
 // After the form's headers: the X headers define clashing macros.
 #include <X11/Xlib.h>

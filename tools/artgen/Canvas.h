@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/gui/Bitmap.h"
+#include "toolkit/gui/Bitmap.h"
 
 namespace artgen {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tools/artgen/Drawings.h"
 #include "tools/artgen/PrintedText.h"
 

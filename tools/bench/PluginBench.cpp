@@ -38,8 +38,8 @@
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "editor/GUI.h"
-#include "host/fpu/DenormalGuard.h"
-#include "plugin/Process.h"
+#include "formats/common/DenormalGuard.h"
+#include "formats/vst2/Process.h"
 #include "tools/bench/CpuClock.h"
 #include "tools/bench/FloorKernel.h"
 #include "tools/render/PluginHost.h"

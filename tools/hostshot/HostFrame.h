@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/gui/Bitmap.h"
+#include "toolkit/gui/Bitmap.h"
 
 namespace hostshot {
 

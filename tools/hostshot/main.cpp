@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/image/PngImage.h"
+#include "toolkit/image/PngImage.h"
 #include "tools/hostshot/HostFrame.h"
 #include "tools/render/PluginHost.h"
 

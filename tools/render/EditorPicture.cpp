@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "editor/EditorSnapshot.h"
-#include "host/vst/VstEntries.h"
-#include "plugin/Process.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/Process.h"
 #include "tools/render/PluginHost.h"
 #include "tools/render/RenderError.h"
 #include "tools/render/TempFile.h"

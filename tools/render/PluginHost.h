@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/vst/Vst2Interface.h"
+#include "formats/vst2/Vst2Interface.h"
 
 namespace render {
 

@@ -1,0 +1,105 @@
+// TProcessModule: fixed settings, creation, close and the sample rate.
+#include "formats/vst2/Process.h"
+
+namespace grimlift {
+
+using vsthost::TVSTModule;
+
+namespace {
+
+vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
+                                                     vsthost::TParameterChangeEvent Handler) {
+  vsthost::TCustomVstParameterProperty p;
+  p.DisplayName = p.ShortLabel = Info.Name;
+  p.Units = Info.VstUnits;
+  p.Min = Info.Min;
+  p.Max = Info.Max;
+  p.Flags = vsthost::ppfParameterUsesIntegerMinMax | vsthost::ppfParameterUsesFloatStep |
+            vsthost::ppfParameterUsesIntStep;
+  p.MinInteger = static_cast<std::int32_t>(Info.Min);
+  p.MaxInteger = static_cast<std::int32_t>(Info.Max);
+  p.LargeStepInteger = 2;
+  p.OnParameterChange = Handler;
+  return p;
+}
+
+vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
+                                                      vsthost::TParameterChangeEvent Handler) {
+  vsthost::TCustomVstParameterProperty p;
+  p.DisplayName = p.ShortLabel = Info.Name;
+  p.Units = Info.VstUnits;
+  p.Flags = vsthost::ppfParameterIsSwitch;
+  p.Min = Info.Min;
+  p.Max = Info.Max;
+  p.MaxInteger = 1;
+  p.LargeStepInteger = 1;
+  p.SmallStepFloat = 1.0f;
+  p.LargeStepFloat = 1.0f;
+  p.OnParameterChange = Handler;
+  return p;
+}
+
+vsthost::TCustomVstParameterProperty Parameter(int Index, vsthost::TParameterChangeEvent Handler) {
+  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Index)];
+  return info.Switch ? SwitchParameter(info, Handler) : LevelParameter(info, Handler);
+}
+
+template <typename THandler>
+vsthost::TParameterChangeEvent Bind(THandler Handler) {
+  return static_cast<vsthost::TParameterChangeEvent>(Handler);
+}
+
+}  // namespace
+
+TProcessModule::TProcessModule() {
+  FEffectName = "Velmo Grimlift v0.2";
+  FProductName = "Velmo Grimlift v0.2";
+  FVendorName = "Velmo";
+  FVersionText = "0.2";
+  SetVersion(0, 2, 0);
+  SetUniqueID(std::string_view("GL\0\0", 4));
+  FPlugCategory = vsthost::vpcEffect;
+  SetFlags(vst2::effFlagsCanMono | vst2::effFlagsCanReplacing | vst2::effFlagsCanDoubleReplacing);
+  FCanDos = vsthost::kAllCanDos;
+  FTailSize = 0;
+  FProcessPrecision = vsthost::pp64;
+  FMinSampleRate = static_cast<float>(TGrimliftCore::kMinSampleRate);
+  FMaxSampleRate = static_cast<float>(TGrimliftCore::kMaxSampleRate);
+  SetNumInputs(2);
+  SetNumOutputs(2);
+
+  AddProgram("");
+  // In the order of the parameter table.
+  AddParameter(Parameter(kParamInput, Bind(&TProcessModule::ParamInputChange)));
+  AddParameter(Parameter(kParamOutput, Bind(&TProcessModule::ParamOutputChange)));
+  AddParameter(Parameter(kParamBypass, Bind(&TProcessModule::ParamBypassChange)));
+  AddParameter(Parameter(kParamTone, Bind(&TProcessModule::ParamToneChange)));
+  AddParameter(Parameter(kParamStereo, Bind(&TProcessModule::ParamStereoChange)));
+  FParameterCategories = {"Highpass Filter"};
+
+  FOnCreate = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleCreate);
+  FOnClose = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleClose);
+  FOnSampleRateChange = static_cast<vsthost::TSampleRateChangeEvent>(&TProcessModule::VSTModuleSampleRateChange);
+  FOnSoftBypass = static_cast<vsthost::TSoftBypassEvent>(&TProcessModule::VSTModuleSoftBypass);
+  SelectProcessRoutines();  // the active pair, FBypass being false
+}
+
+void TProcessModule::VSTModuleCreate(TVSTModule&) {
+  FCore.Create();
+  AddFlags(vst2::effFlagsHasEditor);
+  FEditorFormClass = EditorFormClass;
+  for (std::int32_t i = 0; i < kParameterCount; ++i) SetParameter(i, kParameters[static_cast<std::size_t>(i)].Default);
+  for (std::int32_t i = 0; i < kParameterCount; ++i) Program(0).SetParameter(i, kParameters[static_cast<std::size_t>(i)].Default);
+  // Still on one thread: the audio side starts from the current sets.
+  FCore.TakeCurrentCoefficients();
+}
+
+void TProcessModule::VSTModuleClose(TVSTModule&) {
+  FCore.Close();
+}
+
+void TProcessModule::VSTModuleSampleRateChange(TVSTModule&, float SampleRate) {
+  FCore.SetSampleRate(static_cast<double>(SampleRate));
+}
+
+}  // namespace grimlift

@@ -1,0 +1,401 @@
+#include "formats/vst2/VstModule.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include "formats/vst2/VstCallFrame.h"
+
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstError.h"
+#include "formats/vst2/ProcessFence.h"
+#include "formats/vst2/VstModuleRegistry.h"
+
+namespace vsthost {
+
+TVSTModule::TVSTModule() {
+  FEffect.magic = vst2::kEffectMagic;
+  InstallHostEntries(FEffect);  // the audio entries stay inert until effOpen
+  FEffect.numInputs = 2;
+  FEffect.numOutputs = 2;
+  FEffect.ioRatio = 1.0f;
+  FEffect.user = this;
+}
+
+TVSTModule::~TVSTModule() {
+  DestroyEditor();  // a module the host never closed
+}
+
+// The host hands back whatever record it holds, and its User may point
+// anywhere (at a few bytes before an unmapped page, at a module closed long
+// ago): it is looked up among the live modules, never read through.
+TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
+  if (Effect == nullptr) return nullptr;
+  void* user = Effect->user;
+  return TModuleRegistry::Instance().Contains(user) ? static_cast<TVSTModule*>(user) : nullptr;
+}
+
+void TVSTModule::SetVersion(std::int32_t Major, std::int32_t Minor, std::int32_t Release) noexcept {
+  FEffect.version = Release < 100 ? Major * 1000 + Minor * 100 + Release
+                                  : Major * 65536 + Minor * 256 + Release;
+}
+
+void TVSTModule::SetUniqueID(std::string_view Id) noexcept {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint32_t ch = i < Id.size() ? static_cast<unsigned char>(Id[i]) : 0u;
+    value |= ch << (24 - 8 * i);
+  }
+  FEffect.uniqueID = static_cast<std::int32_t>(value);
+}
+
+void TVSTModule::SetNumInputs(std::int32_t Count) noexcept {
+  FEffect.numInputs = Count < 0 ? 0 : (Count > kMaxChannels ? kMaxChannels : Count);
+}
+
+void TVSTModule::SetNumOutputs(std::int32_t Count) noexcept {
+  FEffect.numOutputs = Count < 0 ? 0 : (Count > kMaxChannels ? kMaxChannels : Count);
+}
+
+TCustomVstProgram& TVSTModule::AddProgram(const std::string& Name) {
+  auto program = std::make_unique<TCustomVstProgram>();
+  program->SetDisplayName(Name);
+  for (std::int32_t i = 0; i < FEffect.numParams; ++i) program->AddParameterSlot();
+  FVstPrograms.push_back(std::move(program));
+  FEffect.numPrograms = static_cast<std::int32_t>(FVstPrograms.size());
+  if (FCurProgram < 0) FCurProgram = 0;
+  return *FVstPrograms.back();
+}
+
+void TVSTModule::AddParameter(const TCustomVstParameterProperty& Property) {
+  if (FEffect.numParams >= TCustomVstProgram::kMaxParameters) {
+    throw EVstError("Too many parameters");
+  }
+  FParameterProperties.push_back(Property);
+  ++FEffect.numParams;
+  for (auto& program : FVstPrograms) program->AddParameterSlot();
+}
+
+// --- lifecycle ------------------------------------------------------------
+
+void TVSTModule::Create() {
+  if (FOnCreate == nullptr) return;
+  try {
+    (this->*FOnCreate)(*this);
+  } catch (const std::exception& error) {
+    // The user sees the message; the module is still handed to the host.
+    std::fprintf(stderr, "%s: %s\n", FEffectName.c_str(), error.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: unknown error during creation\n", FEffectName.c_str());
+  }
+}
+
+void TVSTModule::ConnectHost(vst2::HostCallback AudioMaster) {
+  FAudioMaster = AudioMaster;
+  if (CallHost(vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
+    throw EVstError("AudioMaster Error");
+  }
+  char product[256] = {};
+  CallHost(vst2::audioMasterGetProductString, 0, 0, product, 0.0f);
+}
+
+void TVSTModule::Close() {
+  std::exception_ptr failure;
+  LockHandlers();
+  try {
+    if (FOnClose != nullptr) (this->*FOnClose)(*this);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  UnlockHandlers();
+  FOpen.store(false, std::memory_order_release);
+  InstallClosedEntries(FEffect);
+  FEffect.user = nullptr;
+  // An editor still open goes now, after the module's own objects, while
+  // the module it belongs to is still whole. Nobody else is inside the
+  // module (this is its last call): an editor of another thread is torn
+  // down here too, unless its window may only be destroyed by its own
+  // thread, which then does it at its window's next timer tick (the module
+  // stays until then).
+  ReleaseEditor();
+  const std::uintptr_t self = CurrentThreadToken();
+  for (;;) {
+    TEditorRecord* going = TakeRetired([self](const TEditorRecord& Editor) {
+      return Editor.Thread != self && !Editor.Form->FreeableOnAnyThread();
+    });
+    if (going == nullptr) break;
+    while (going != nullptr) {
+      TEditorRecord* next = going->Next;
+      FreeEditor(going);
+      going = next;
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TVSTModule::RequestClose() noexcept {
+  if (FCloseRequested.exchange(true, std::memory_order_acq_rel)) return;
+  if (FSlot != nullptr) {
+    TModuleRegistry::Hide(*FSlot);
+    FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_seq_cst);
+    TModuleRegistry::GiveBackStandingAtClose(*FSlot);
+  }
+  InstallClosedEntries(FEffect);
+  FEffect.user = nullptr;
+}
+
+void TVSTModule::OrphanAtUnload() noexcept {
+  if (TEditorRecord* open = FEditor.load(std::memory_order_acquire)) open->Form->OrphanAtUnload();
+  // Closed editors stay on the list; it is only read here.
+  for (TEditorRecord* closed = FRetired.load(std::memory_order_acquire); closed != nullptr; closed = closed->Next)
+    closed->Form->OrphanAtUnload();
+}
+
+void TVSTModule::Register() {
+  fence::Prepare();  // asked here, never on an audio thread
+  FSlot = &TModuleRegistry::Instance().Add(this);
+}
+
+void TVSTModule::DestroyEditor() noexcept {
+  if (TEditorRecord* open = FEditor.exchange(nullptr, std::memory_order_acq_rel)) FreeEditor(open);
+  for (TEditorRecord* going = TakeRetired([](const TEditorRecord&) { return false; }); going != nullptr;) {
+    TEditorRecord* next = going->Next;
+    FreeEditor(going);
+    going = next;
+  }
+}
+
+std::uint64_t TVSTModule::ThreadBit(std::uintptr_t Thread) noexcept {
+  return std::uint64_t{1} << ((Thread * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+void TVSTModule::ReleaseEditor() noexcept {
+  TEditorRecord* editor = FEditor.exchange(nullptr, std::memory_order_acq_rel);
+  if (editor == nullptr) return;
+  // Closed on another thread: out of sight now, torn down by its own.
+  if (editor->Thread != CurrentThreadToken()) editor->Form->HideFromAnyThread();
+  Retire(editor);
+}
+
+void TVSTModule::Retire(TEditorRecord* Editor) noexcept {
+  FRetiredThreads.fetch_or(ThreadBit(Editor->Thread), std::memory_order_acq_rel);
+  Editor->Next = FRetired.load(std::memory_order_relaxed);
+  while (!FRetired.compare_exchange_weak(Editor->Next, Editor, std::memory_order_acq_rel)) {
+  }
+}
+
+template <class F>
+TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
+  // The whole list is taken at once (no record is read while another thread
+  // may free it); what stays is put back and its threads marked again.
+  FRetiredThreads.store(0, std::memory_order_release);
+  TEditorRecord* list = FRetired.exchange(nullptr, std::memory_order_acq_rel);
+  TEditorRecord* taken = nullptr;
+  TEditorRecord* kept = nullptr;
+  TEditorRecord* keptLast = nullptr;
+  std::uint64_t keptThreads = 0;
+  while (list != nullptr) {
+    TEditorRecord* next = list->Next;
+    if (Keep(*list)) {
+      list->Next = kept;
+      if (kept == nullptr) keptLast = list;
+      kept = list;
+      keptThreads |= ThreadBit(list->Thread);
+    } else {
+      list->Next = taken;
+      taken = list;
+    }
+    list = next;
+  }
+  if (kept != nullptr) {
+    FRetiredThreads.fetch_or(keptThreads, std::memory_order_acq_rel);
+    keptLast->Next = FRetired.load(std::memory_order_relaxed);
+    while (!FRetired.compare_exchange_weak(keptLast->Next, kept, std::memory_order_acq_rel)) {
+    }
+  }
+  return taken;
+}
+
+void TVSTModule::TearDownOwnEditors() noexcept {
+  const std::uintptr_t self = CurrentThreadToken();
+  const std::uint64_t bit = ThreadBit(self);
+  // Freeing one may run pending changes, whose callbacks may close more.
+  while ((FRetiredThreads.load(std::memory_order_acquire) & bit) != 0) {
+    TEditorRecord* mine = TakeRetired([self](const TEditorRecord& Editor) { return Editor.Thread != self; });
+    if (mine == nullptr) return;
+    while (mine != nullptr) {
+      TEditorRecord* next = mine->Next;
+      FreeEditor(mine);
+      mine = next;
+    }
+  }
+}
+
+void TVSTModule::FreeEditor(TEditorRecord* Editor) noexcept {
+  LockHandlers();  // a handler on another thread may still be refreshing it
+  UnlockHandlers();
+  delete Editor->Form;
+  delete Editor;
+  if (FSlot != nullptr) FSlot->Claims.fetch_sub(claim::kEditor, std::memory_order_acq_rel);
+}
+
+// --- calls under way ----------------------------------------------------------
+
+void TVSTModule::BeginOwnedCall() noexcept {
+  if (FSlot != nullptr) FSlot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
+}
+
+bool TVSTModule::EndCall() noexcept {
+  if (FSlot == nullptr) return true;
+  TModuleSlot& slot = *FSlot;
+  // Almost always one atomic step: the claim is given back, and the module
+  // was not closed by the host or other calls are still under way.
+  const std::uint64_t before = slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);
+  if ((before & claim::kClosing) == 0 || (before & claim::kCalls) != claim::kCall) return true;
+  // The last call out of a closed module: the claim is taken back to finish
+  // it, unless another call came in meanwhile (that one finishes it).
+  std::uint64_t word = before - claim::kCall;
+  if (!slot.Claims.compare_exchange_strong(word, before, std::memory_order_acq_rel)) return true;
+  word = before;
+  bool closed = true;
+  for (;;) {
+    const bool last = (word & claim::kCalls) == claim::kCall;
+    if (last && (word & claim::kClosing) && !(word & claim::kCloseTaken)) {
+      // The last call out of a module the host closed closes it, still
+      // counted as inside; a call that comes in meanwhile (a delivery of a
+      // closed editor's window) finds the close taken.
+      if (!slot.Claims.compare_exchange_weak(word, word | claim::kCloseTaken, std::memory_order_acq_rel)) continue;
+      closed = CloseNow();
+      word = slot.Claims.load(std::memory_order_acquire);
+      continue;
+    }
+    if (last && (word & claim::kCloseTaken) && (word & claim::kEditors) == 0) {
+      if (!slot.Claims.compare_exchange_weak(word, claim::kDead, std::memory_order_acq_rel)) continue;
+      TModuleRegistry::Free(slot);
+      delete this;
+      return closed;
+    }
+    if (slot.Claims.compare_exchange_weak(word, word - claim::kCall, std::memory_order_acq_rel)) return closed;
+  }
+}
+
+bool TVSTModule::CloseNow() noexcept {
+  try {
+    Close();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value,
+                                   void* Ptr, float Opt) const noexcept {
+  // A host that has closed the module hears nothing more from it.
+  if (FAudioMaster == nullptr || CloseRequested()) return 0;
+  return FAudioMaster(const_cast<vst2::AEffect*>(&FEffect), Opcode, Index, Value, Ptr, Opt);
+}
+
+// --- parameters -------------------------------------------------------------
+
+void TVSTModule::SetParameter(std::int32_t Index, float Value) {
+  if (Index < 0 || Index >= FEffect.numParams) return;
+  ApplyParameterValue(Index, Value);
+  const auto& property = FParameterProperties[static_cast<std::size_t>(Index)];
+  if (property.CanBeAutomated) {
+    CallHost(vst2::audioMasterAutomate, Index, 0, nullptr, property.Parameter2VSTParameter(Value));
+  }
+}
+
+float TVSTModule::GetParameter(std::int32_t Index) const noexcept {
+  if (Index < 0 || Index >= FEffect.numParams || FCurProgram < 0) return 0.0f;
+  return CurrentProgram().GetParameter(Index);
+}
+
+void TVSTModule::HostSetParameter(std::int32_t Index, float Value) {
+  if (Index < 0 || Index >= FEffect.numParams) return;
+  if (std::isnan(Value)) return;  // refused: nothing stored, nothing applied
+  const auto& property = FParameterProperties[static_cast<std::size_t>(Index)];
+  ApplyParameterValue(Index, property.VSTParameter2Parameter(Value));
+}
+
+float TVSTModule::HostGetParameter(std::int32_t Index) const noexcept {
+  if (Index < 0 || Index >= FEffect.numParams) return 0.0f;
+  return FParameterProperties[static_cast<std::size_t>(Index)].Parameter2VSTParameter(GetParameter(Index));
+}
+
+void TVSTModule::ApplyParameterValue(std::int32_t Index, float Value) {
+  if (FCurProgram < 0) return;
+  CurrentProgram().SetParameter(Index, Value);
+  FPendingChanges.fetch_or(1u << Index);
+  RunPendingChanges();
+}
+
+void TVSTModule::RunPendingChanges() noexcept {
+  // Sequentially consistent throughout: a writer's bit is either seen by the
+  // holder's last look, or the writer finds the flag free and runs it itself.
+  while (FPendingChanges.load() != 0) {
+    if (FHandlerBusy.test_and_set()) return;  // the holder applies our change
+    RunHandlers(FPendingChanges.exchange(0));
+    FHandlerBusy.clear();
+  }
+}
+
+void TVSTModule::RunHandlers(std::uint32_t Pending) noexcept {
+  if (Pending & kSampleRatePending) {
+    try {
+      if (FOnSampleRateChange != nullptr) (this->*FOnSampleRateChange)(*this, SampleRate());
+    } catch (...) {
+      // contained: the filters keep the rate they had
+    }
+  }
+  for (std::int32_t index = 0; index < FEffect.numParams; ++index) {
+    if ((Pending & (1u << index)) == 0) continue;
+    const auto& property = FParameterProperties[static_cast<std::size_t>(index)];
+    if (property.OnParameterChange == nullptr) continue;
+    auto& program = CurrentProgram();
+    const float stored = program.GetParameter(index);
+    float value = stored;
+    try {
+      (this->*property.OnParameterChange)(*this, index, value);
+    } catch (...) {
+      continue;
+    }
+    // A handler that changes its argument changes the stored value; an
+    // unchanged one is not written back, so a newer value stays in place.
+    if (std::memcmp(&value, &stored, sizeof value) != 0) program.SetParameter(index, value);
+  }
+}
+
+void TVSTModule::LockHandlers() noexcept {
+  while (FHandlerBusy.test_and_set()) std::this_thread::yield();
+}
+
+void TVSTModule::UnlockHandlers() noexcept {
+  FHandlerBusy.clear();
+  RunPendingChanges();  // changes that arrived meanwhile
+}
+
+// --- host settings ----------------------------------------------------------
+
+bool TVSTModule::SetSampleRateFromHost(float Rate) {
+  // Refused: rates outside the module's range, 0, negative and non-finite
+  // rates (NaN fails both comparisons).
+  if (!(Rate >= FMinSampleRate && Rate <= FMaxSampleRate)) return false;
+  if (Rate == SampleRate()) return true;
+  FSampleRate.store(Rate, std::memory_order_release);
+  FPendingChanges.fetch_or(kSampleRatePending);
+  RunPendingChanges();
+  return true;
+}
+
+void TVSTModule::SetBlockSizeFromHost(std::intptr_t Size) noexcept {
+  FBlockSize.store(static_cast<std::int32_t>(Size), std::memory_order_relaxed);
+}
+
+void TVSTModule::SoftBypass(bool isBypass) {
+  if (FOnSoftBypass != nullptr) (this->*FOnSoftBypass)(*this, isBypass);
+}
+
+}  // namespace vsthost

@@ -1,0 +1,293 @@
+#pragma once
+// TVSTModule: the host binding of one plug-in instance. It holds the effect
+// record the host talks to, answers the dispatcher, keeps the program and
+// parameter bookkeeping, hosts the editor form and calls the module's event
+// handlers. A concrete module derives from it, applies its fixed settings in
+// its constructor and binds its handlers there.
+//
+// Threads. The host may call the dispatcher and the parameter entries from
+// its user-interface thread and its audio thread, and the editor may set
+// parameters from its own thread, all while audio is processed. Values,
+// gains, flags, the routine switch and the sample rate are atomics.
+// Handler-driven state (parameter change handlers, the sample-rate handler)
+// is changed by one thread at a time without anyone waiting, by combining:
+//
+//   1. A writer stores the new value into its atomic program slot and sets
+//      the parameter's bit in FPendingChanges (the sample rate has a bit of
+//      its own and its value in FSampleRate).
+//   2. It then tries to take FHandlerBusy without blocking. The thread that
+//      holds it takes all pending bits at once (exchange with 0), runs the
+//      handlers of those parameters with the values now in their slots,
+//      lets go and looks at the pending bits again, so no change is lost.
+//   3. A writer that finds FHandlerBusy taken simply returns: the holder
+//      will see its bit and apply its value before it lets go for good.
+//
+// So handlers never run concurrently, the audio thread never waits, and once
+// every writer has returned, every handler has run with the last value
+// stored. Only threads that are not the audio thread (editor close, module
+// close) wait for the handlers to finish, to free what handlers use, and
+// never while they run a handler themselves: an editor closed by the host
+// is freed by the thread that created it once that thread's outermost call
+// ends, and a closed module by the last call into it (see TVstCallFrame).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "formats/vst2/EditorForm.h"
+#include "formats/vst2/Vst2Interface.h"
+#include "formats/vst2/VstCanDo.h"
+#include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/VstParameterProperty.h"
+#include "formats/vst2/VstProgram.h"
+
+namespace vsthost {
+
+enum TVstPluginCategory : std::int32_t {
+  vpcUnknown, vpcEffect, vpcSynth, vpcAnalysis, vpcMastering, vpcSpacializer, vpcRoomFx,
+  vpcSurroundFx, vpcRestoration, vpcOfflineProcess, vpcShell, vpcGenerator
+};
+enum TProcessPrecision : std::int32_t { pp32, pp64 };
+
+using TNotifyEvent = void (TVSTModule::*)(TVSTModule& Sender);
+using TSampleRateChangeEvent = void (TVSTModule::*)(TVSTModule& Sender, float SampleRate);
+using TSoftBypassEvent = void (TVSTModule::*)(TVSTModule& Sender, bool isBypass);
+// Audio routines are plain functions so that the switch is one atomic store.
+using TProcessAudio32Event = void (*)(TVSTModule& Sender, const float* const* Inputs,
+                                      float* const* Outputs, std::int32_t SampleFrames);
+using TProcessAudio64Event = void (*)(TVSTModule& Sender, const double* const* Inputs,
+                                      double* const* Outputs, std::int32_t SampleFrames);
+
+class TVSTModule {
+ public:
+  static constexpr std::int32_t kMaxChannels = 8;
+  // Frames per piece of the accumulating entry (its scratch lives on the
+  // stack: kMaxChannels * kScratchFrames floats, 8 KiB).
+  static constexpr std::int32_t kScratchFrames = 256;
+
+  TVSTModule();
+  virtual ~TVSTModule();
+  TVSTModule(const TVSTModule&) = delete;
+  TVSTModule& operator=(const TVSTModule&) = delete;
+
+  // --- lifecycle -------------------------------------------------------
+  // Runs OnCreate. An error raised there is reported to the user and
+  // creation goes on (the handler's later steps have not run).
+  void Create();
+  // Stores the host's callback and asks for its version; a null callback or
+  // an answer of 0 raises EVstError "AudioMaster Error". Then asks for the
+  // host's product name (nothing depends on it).
+  void ConnectHost(vst2::HostCallback AudioMaster);
+  // effClose before the module is destroyed: OnClose, then the record's
+  // entries do nothing and User is null.
+  void Close();
+  // effClose as the host sees it at once: the record's entries do nothing,
+  // User is null, the module is no longer found from its record and calls
+  // the host no more. The close itself follows when the last call into the
+  // module, on any thread, ends (TVstCallFrame).
+  void RequestClose() noexcept;
+  bool CloseRequested() const noexcept { return FCloseRequested.load(std::memory_order_acquire); }
+  vst2::AEffect* Effect() noexcept { return &FEffect; }
+  // Frees the editor form if one is open (its reference is cleared first),
+  // and every form closed earlier: for a module that nobody calls any more.
+  void DestroyEditor() noexcept;
+  bool IsOpen() const noexcept { return FOpen.load(std::memory_order_acquire); }
+  // The module a record belongs to: its User when that is a live module of
+  // this library, else null. Reads nothing but the record's User field.
+  static TVSTModule* FromEffect(const vst2::AEffect* Effect) noexcept;
+
+  // --- parameters in parameter units (editor, module) --------------------
+  // Stores and applies a value and tells the host (when connected).
+  void SetParameter(std::int32_t Index, float Value);
+  float GetParameter(std::int32_t Index) const noexcept;
+  std::int32_t ParameterCount() const noexcept { return FEffect.numParams; }
+  const TCustomVstParameterProperty& ParameterProperty(std::int32_t Index) const {
+    return FParameterProperties.at(static_cast<std::size_t>(Index));
+  }
+  TCustomVstProgram& Program(std::int32_t Index) { return *FVstPrograms.at(static_cast<std::size_t>(Index)); }
+  TCustomVstProgram& CurrentProgram() { return Program(FCurProgram); }
+  const TCustomVstProgram& CurrentProgram() const { return *FVstPrograms.at(static_cast<std::size_t>(FCurProgram)); }
+
+  // --- host entries (called by the record's entry functions) -------------
+  std::intptr_t Dispatch(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
+                         float Opt);
+  void HostSetParameter(std::int32_t Index, float Value);
+  float HostGetParameter(std::int32_t Index) const noexcept;
+  // The replacing calls are inline: a live player's every block pays for
+  // each instruction between the host and the chain.
+  void ProcessReplacing32(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept {
+    ProcessReplacing(FOnProcess32Replacing, Inputs, Outputs, SampleFrames);
+  }
+  void ProcessReplacing64(double** Inputs, double** Outputs, std::int32_t SampleFrames) noexcept {
+    ProcessReplacing(FOnProcess64Replacing, Inputs, Outputs, SampleFrames);
+  }
+  void ProcessAccumulating(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept;
+
+  float SampleRate() const noexcept { return FSampleRate.load(std::memory_order_acquire); }
+  std::int32_t BlockSize() const noexcept { return FBlockSize.load(std::memory_order_relaxed); }
+  TCustomEditorForm* EditorForm() const noexcept {
+    const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+    return editor == nullptr ? nullptr : editor->Form;
+  }
+  // Takes the module's slot in the registry of live modules, where its calls
+  // are counted from now on (CreateVstEffect).
+  void Register();
+  // The library is being unloaded and the host never closed the module: its
+  // editors' windows become inert; nothing is freed (a host thread may
+  // still be inside the module).
+  void OrphanAtUnload() noexcept;
+
+ protected:
+  // --- fixed settings, applied by the concrete module's constructor ------
+  void SetVersion(std::int32_t Major, std::int32_t Minor, std::int32_t Release) noexcept;
+  void SetUniqueID(std::string_view Id) noexcept;
+  void SetFlags(std::int32_t Flags) noexcept { FEffect.flags = Flags & 0xFFFF; }
+  void AddFlags(std::int32_t Flags) noexcept { FEffect.flags |= Flags & 0xFFFF; }
+  void SetNumInputs(std::int32_t Count) noexcept;
+  void SetNumOutputs(std::int32_t Count) noexcept;
+  // The first program becomes the current one.
+  TCustomVstProgram& AddProgram(const std::string& Name);
+  // Raises numParams by one and gives every program a value slot.
+  void AddParameter(const TCustomVstParameterProperty& Property);
+  void SetOnProcess32Replacing(TProcessAudio32Event Routine) noexcept {
+    FOnProcess32Replacing.store(Routine, std::memory_order_release);
+  }
+  void SetOnProcess64Replacing(TProcessAudio64Event Routine) noexcept {
+    FOnProcess64Replacing.store(Routine, std::memory_order_release);
+  }
+
+  std::string FEffectName;
+  std::string FProductName;
+  std::string FVendorName;
+  std::string FVersionText;
+  TVstPluginCategory FPlugCategory = vpcUnknown;
+  TVstCanDos FCanDos = 0;
+  std::int32_t FTailSize = 0;
+  TProcessPrecision FProcessPrecision = pp32;
+  // Sample rates the module accepts from the host, both ends included; any
+  // other rate (and any rate that is not a positive finite number) is
+  // answered with 0 and the current one stays.
+  float FMinSampleRate = 1.17549435e-38f;  // the smallest normal float
+  float FMaxSampleRate = 3.40282347e+38f;
+  std::vector<std::string> FParameterCategories;
+
+  TNotifyEvent FOnCreate = nullptr;
+  TNotifyEvent FOnClose = nullptr;
+  TSampleRateChangeEvent FOnSampleRateChange = nullptr;
+  TSoftBypassEvent FOnSoftBypass = nullptr;
+
+  TEditorFormClass FEditorFormClass = nullptr;
+  vst2::ERect FEditorRect{};
+  vst2::AEffect FEffect{};
+  vst2::HostCallback FAudioMaster = nullptr;
+
+ private:
+  friend class TVstCallFrame;
+  friend class TVstAudioCall;
+  friend class TModuleRegistry;
+  static constexpr std::uint32_t kSampleRatePending = 1u << 31;
+
+  // An editor form with the thread that created it and its window, the
+  // only thread that may tear it down.
+  struct TEditorRecord {
+    TCustomEditorForm* Form;
+    std::uintptr_t Thread;
+    int Width, Height;
+    TEditorRecord* Next = nullptr;  // in the list of closed editors
+  };
+
+  // Calls under way (TVstCallFrame). A delivery of the editor's own window
+  // claims the module through its form; EndCall gives any claim back and,
+  // as the last one of a module the host closed, closes and destroys it.
+  void BeginOwnedCall() noexcept;
+  bool EndCall() noexcept;
+  // Tears down the closed editors the calling thread created (at the end of
+  // its outermost call).
+  void TearDownOwnEditors() noexcept;
+  // Detaches the open editor and sets it aside for its thread; hidden at
+  // once when another thread closes it.
+  void ReleaseEditor() noexcept;
+  void Retire(TEditorRecord* Editor) noexcept;
+  // Takes the closed editors for which Keep is false, puts the others back.
+  template <class F>
+  TEditorRecord* TakeRetired(F&& Keep) noexcept;
+  void FreeEditor(TEditorRecord* Editor) noexcept;
+  // OnClose and the editors at the module's close, by the last call out.
+  bool CloseNow() noexcept;
+  static std::uint64_t ThreadBit(std::uintptr_t Thread) noexcept;
+
+  std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
+                         float Opt) const noexcept;
+  void ApplyParameterValue(std::int32_t Index, float Value);
+  void RunPendingChanges() noexcept;
+  void RunHandlers(std::uint32_t Pending) noexcept;
+  // Waits (never on the audio thread) until no handler runs and keeps them out.
+  void LockHandlers() noexcept;
+  void UnlockHandlers() noexcept;
+
+  // Host setting calls.
+  bool SetSampleRateFromHost(float Rate);
+  void SetBlockSizeFromHost(std::intptr_t Size) noexcept;
+  void SoftBypass(bool isBypass);
+  std::intptr_t EditGetRect(void* Ptr);
+  std::intptr_t EditOpen(void* ParentWindow);
+  std::intptr_t EditClose();
+  std::intptr_t PinProperties(std::int32_t Index, void* Ptr, bool Input) const noexcept;
+  std::intptr_t ParameterText(std::int32_t Opcode, std::int32_t Index, void* Ptr) const;
+  std::intptr_t String2Parameter(std::int32_t Index, const void* Text);
+  std::intptr_t VendorSpecific(std::int32_t Index, std::intptr_t Value, void* Ptr, float Opt) const;
+  std::intptr_t GetChunk(std::int32_t Index, void* Ptr);
+  std::intptr_t SetChunk(std::intptr_t Size, const void* Data);
+
+  // True when the list and its first Count channel pointers are all present
+  // (a stereo pair, what every block of most modules brings, without a loop).
+  template <typename T>
+  static bool BuffersPresent(T* const* Buffers, std::int32_t Count) noexcept {
+    if (Buffers == nullptr) return false;
+    if (Count == 2) return Buffers[0] != nullptr && Buffers[1] != nullptr;
+    for (std::int32_t c = 0; c < Count; ++c) {
+      if (Buffers[c] == nullptr) return false;
+    }
+    return true;
+  }
+  template <typename TRoutine, typename TSample>
+  void ProcessReplacing(const std::atomic<TRoutine>& Routine, TSample** Inputs, TSample** Outputs,
+                        std::int32_t SampleFrames) noexcept {
+    if (!IsOpen() || SampleFrames <= 0) return;
+    if (!BuffersPresent(Inputs, FEffect.numInputs) || !BuffersPresent(Outputs, FEffect.numOutputs)) return;
+    const TRoutine routine = Routine.load(std::memory_order_acquire);
+    if (routine == nullptr) return;
+    try {
+      routine(*this, Inputs, Outputs, SampleFrames);
+    } catch (...) {
+    }
+  }
+
+  std::atomic<bool> FOpen{false};
+  std::atomic<bool> FCloseRequested{false};
+  std::atomic<float> FSampleRate{44100.0f};
+  std::atomic<std::int32_t> FBlockSize{1024};
+  std::atomic<TProcessAudio32Event> FOnProcess32Replacing{nullptr};
+  std::atomic<TProcessAudio64Event> FOnProcess64Replacing{nullptr};
+  std::atomic<std::uint32_t> FPendingChanges{0};
+  std::atomic_flag FHandlerBusy{};
+
+  std::vector<TCustomVstParameterProperty> FParameterProperties;
+  std::vector<std::unique_ptr<TCustomVstProgram>> FVstPrograms;
+  std::int32_t FCurProgram = -1;
+  std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
+  std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
+
+  TModuleSlot* FSlot = nullptr;  // where the module's claims are counted
+  std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
+  std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
+  // A bit per thread (hashed) that may have closed editors waiting for it:
+  // the lock-free look of every call's end reads this word and nothing more.
+  std::atomic<std::uint64_t> FRetiredThreads{0};
+};
+
+}  // namespace vsthost

@@ -1,0 +1,197 @@
+// The audio thread's claim on an instance against the host's close on
+// another thread. The thread that makes an instance's audio calls keeps a
+// standing claim on it (no atomic step per block where the system offers a
+// process-wide fence); each case runs with that fence and without it, where
+// every call claims and gives back. What must hold either way: the instance
+// is destroyed exactly once, never while an audio call is inside it, and at
+// once when no audio call is.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "formats/vst2/ProcessFence.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/Process.h"
+
+namespace plugin_test {
+namespace {
+
+using namespace vst2;
+using namespace std::chrono_literals;
+
+std::atomic<int> gDestroyed{0};
+std::atomic<bool> gDestroyedOnCaller{false};  // on the thread named below
+std::atomic<std::thread::id> gCaller;
+
+class TCountedModule : public grimlift::TProcessModule {
+ public:
+  ~TCountedModule() override {
+    gDestroyedOnCaller.store(std::this_thread::get_id() == gCaller.load());
+    gDestroyed.fetch_add(1);
+  }
+};
+vsthost::TVSTModule* NewCountedModule() { return new TCountedModule; }
+
+std::intptr_t Host(AEffect*, std::int32_t Opcode, std::int32_t, std::intptr_t, void*, float) {
+  return Opcode == audioMasterVersion ? 2400 : 0;
+}
+
+AEffect* OpenInstance() {
+  AEffect* e = vsthost::CreateVstEffect(&Host, &NewCountedModule);
+  if (e == nullptr) return nullptr;
+  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+  e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+  return e;
+}
+
+void ProcessOnce(AEffect* e) {
+  float in[2][32] = {}, out[2][32] = {};
+  in[0][3] = 0.5f;
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  e->processReplacing(e, ins, outs, 32);
+}
+
+void Close(AEffect* e) { e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f); }
+
+class AudioClaim : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    FWas = vsthost::fence::SetEnabledForTesting(GetParam());
+    if (GetParam() && !vsthost::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
+    gDestroyed = 0;
+    gDestroyedOnCaller = false;
+    gCaller = std::thread::id();
+  }
+  void TearDown() override { vsthost::fence::SetEnabledForTesting(FWas); }
+
+ private:
+  bool FWas = false;
+};
+
+// The audio thread played and now waits (or has ended): the close on the
+// host's thread destroys the instance before it returns.
+TEST_P(AudioClaim, AnIdleAudioThreadLeavesTheCloseToDestroyAtOnce) {
+  for (const bool audioThreadEnds : {false, true}) {
+    gDestroyed = 0;
+    AEffect* e = OpenInstance();
+    ASSERT_NE(e, nullptr);
+    std::atomic<bool> played{false}, release{false};
+    std::thread audio([&] {
+      for (int i = 0; i < 8; ++i) ProcessOnce(e);
+      played = true;
+      while (!audioThreadEnds && !release) std::this_thread::yield();
+    });
+    while (!played) std::this_thread::yield();
+    if (audioThreadEnds) audio.join();
+    Close(e);
+    EXPECT_EQ(gDestroyed.load(), 1) << (audioThreadEnds ? "audio thread ended" : "audio thread idle");
+    release = true;
+    if (!audioThreadEnds) audio.join();
+  }
+}
+
+// An audio call inside the instance when the host closes it: the instance
+// stays until that call ends, and the call's end destroys it.
+TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
+  AEffect* e = OpenInstance();
+  ASSERT_NE(e, nullptr);
+  void* const user = e->user;
+  std::atomic<int> step{0};
+  std::thread audio([&] {
+    gCaller = std::this_thread::get_id();
+    ProcessOnce(e);  // the first call takes the standing claim, where there is one
+    vsthost::TAudioClaim call;
+    vsthost::TModuleRegistry::Instance().ClaimAudio(user, call);
+    EXPECT_NE(call.Module, nullptr);
+    EXPECT_EQ(call.Standing, vsthost::fence::Ready());
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    EXPECT_EQ(gDestroyed.load(), 0) << "destroyed under an audio call";
+    vsthost::TModuleRegistry::EndAudio(call);
+    EXPECT_EQ(gDestroyed.load(), 1);
+  });
+  while (step != 1) std::this_thread::yield();
+  Close(e);
+  step = 2;
+  audio.join();
+  EXPECT_TRUE(gDestroyedOnCaller.load());
+  // The record is gone; its User pointer names nothing any more.
+  vsthost::TAudioClaim late;
+  vsthost::TModuleRegistry::Instance().ClaimAudio(user, late);
+  EXPECT_EQ(late.Module, nullptr);
+}
+
+// Hosts read parameters from their user-interface thread, often before the
+// audio starts: the standing claim still goes to the thread that processes.
+TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread) {
+  AEffect* e = OpenInstance();
+  ASSERT_NE(e, nullptr);
+  // The user-interface thread stays alive meanwhile: a thread that ended
+  // may pass its token, and with it its record, to the next thread made.
+  std::atomic<bool> read{false}, done{false};
+  std::thread ui([&] {
+    for (int i = 0; i < 8; ++i) e->getParameter(e, i % 5);
+    read = true;
+    while (!done) std::this_thread::yield();
+  });
+  while (!read) std::this_thread::yield();
+  std::thread audio([&] {
+    ProcessOnce(e);
+    vsthost::TAudioClaim call;
+    vsthost::TModuleRegistry::Instance().ClaimAudio(e->user, call);
+    EXPECT_NE(call.Module, nullptr);
+    EXPECT_EQ(call.Standing, vsthost::fence::Ready());
+    vsthost::TModuleRegistry::EndAudio(call);
+  });
+  audio.join();
+  done = true;
+  ui.join();
+  Close(e);
+  EXPECT_EQ(gDestroyed.load(), 1);
+}
+
+// Many instances, each closed at a random moment while the audio thread
+// claims it over and over and works inside it. Run under AddressSanitizer,
+// a destruction under a call shows as a use after free.
+TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
+  constexpr int kInstances = 300;
+  for (int n = 0; n < kInstances; ++n) {
+    AEffect* e = OpenInstance();
+    ASSERT_NE(e, nullptr);
+    void* const user = e->user;
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::thread audio([&] {
+      float in[2][16] = {}, out[2][16] = {};
+      float* ins[2] = {in[0], in[1]};
+      float* outs[2] = {out[0], out[1]};
+      while (!stop) {
+        vsthost::TAudioClaim call;
+        vsthost::TModuleRegistry::Instance().ClaimAudio(user, call);
+        if (call.Module != nullptr) {
+          call.Module->ProcessReplacing32(ins, outs, 16);
+          calls.fetch_add(1, std::memory_order_relaxed);
+        }
+        vsthost::TModuleRegistry::EndAudio(call);
+      }
+    });
+    while (calls.load(std::memory_order_relaxed) < 1 + n % 7) std::this_thread::yield();
+    Close(e);
+    stop = true;
+    audio.join();
+    ASSERT_EQ(gDestroyed.load(), n + 1) << "instance " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fence, AudioClaim, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "StandingClaim" : "ClaimPerCall");
+                         });
+
+}  // namespace
+}  // namespace plugin_test
