@@ -1,22 +1,15 @@
 #pragma once
-// A minimal host for the tests: loads the built plug-in (Grimlift.so with
-// dlopen, Grimlift.dll with LoadLibraryA on Windows), calls its exported entry point with a callback that records every call
-// the plug-in makes, and wraps one instance's record.
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
+// A minimal host for the tests: loads the built plug-in (Grimlift.so, on
+// Windows Grimlift.dll) through the tools' loader, calls its exported entry
+// point with a callback that records every call the plug-in makes, and
+// wraps one instance's record.
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "formats/vst2/Vst2Interface.h"
+#include "tools/loader/LoadedLibrary.h"
 
 namespace plugin_test {
 
@@ -86,42 +79,18 @@ class TPluginLibrary {
   }
   vst2::EntryProc Entry() const { return FEntry; }
   vst2::EntryProc MainEntry() const { return FMain; }
-  const std::string& Error() const { return FError; }
+  const std::string& Error() const { return FLibrary.Error(); }
 
  private:
-  TPluginLibrary() {
-    // Unloaded at exit, as a host unloads it; the leak check then also
-    // covers what the library gives back when it goes.
-#ifdef _WIN32
-    FHandle = reinterpret_cast<void*>(LoadLibraryA(GRIMLIFT_PLUGIN_PATH));
-    if (FHandle == nullptr) {
-      FError = "LoadLibrary failed with error " + std::to_string(GetLastError());
-      return;
-    }
-    const auto module = static_cast<HMODULE>(FHandle);
-    FEntry = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
-    FMain = reinterpret_cast<vst2::EntryProc>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
-#else
-    FHandle = dlopen(GRIMLIFT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (FHandle == nullptr) {
-      FError = dlerror();
-      return;
-    }
-    FEntry = reinterpret_cast<vst2::EntryProc>(dlsym(FHandle, "VSTPluginMain"));
-    FMain = reinterpret_cast<vst2::EntryProc>(dlsym(FHandle, "main"));
-#endif
+  // Unloaded at exit, as a host unloads it; the leak check then also
+  // covers what the library gives back when it goes.
+  TPluginLibrary() : FLibrary(GRIMLIFT_PLUGIN_PATH) {
+    FEntry = FLibrary.Function<vst2::EntryProc>("VSTPluginMain");
+    FMain = FLibrary.Function<vst2::EntryProc>("main");
   }
-  ~TPluginLibrary() {
-#ifdef _WIN32
-    if (FHandle != nullptr) FreeLibrary(static_cast<HMODULE>(FHandle));
-#else
-    if (FHandle != nullptr) dlclose(FHandle);
-#endif
-  }
-  void* FHandle = nullptr;
+  loader::TLoadedLibrary FLibrary;
   vst2::EntryProc FEntry = nullptr;
   vst2::EntryProc FMain = nullptr;
-  std::string FError;
 };
 
 // One instance as a host holds it; closed when the wrapper goes.

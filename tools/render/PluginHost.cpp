@@ -7,16 +7,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "tools/render/RenderError.h"
+#include "tools/loader/LoadedLibrary.h"
 
 namespace render {
 namespace {
@@ -82,52 +74,6 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
 }
 
-// The platform's loader: dlopen on Linux, LoadLibraryW on Windows (the
-// path is UTF-8 on both).
-#ifdef _WIN32
-std::string lastErrorText() {
-  const DWORD code = GetLastError();
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string why = length > 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
-  LocalFree(text);
-  while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ')) why.pop_back();
-  return why;
-}
-
-void* openLibrary(const std::string& path, std::string& why) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
-  HMODULE module = LoadLibraryW(wide.c_str());
-  if (module == nullptr) why = lastErrorText();
-  return reinterpret_cast<void*>(module);
-}
-
-void* findSymbol(void* library, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
-#else
-void* openLibrary(const std::string& path, std::string& why) {
-  // A bare file name would make dlopen search the library path instead.
-  const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
-  void* library = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* error = dlerror();
-    why = error != nullptr ? error : "dlopen failed";
-  }
-  return library;
-}
-
-void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
-
-void closeLibrary(void* library) { dlclose(library); }
-#endif
-
 }  // namespace
 
 PluginHost::PluginHost(const std::string& path) : path_(path), folder_(folderOf(path)) {
@@ -135,13 +81,14 @@ PluginHost::PluginHost(const std::string& path) : path_(path), folder_(folderOf(
   if (stat(path.c_str(), &st) != 0) {
     throw RenderError("plug-in not found: " + path);
   }
-  std::string why;
-  library_ = openLibrary(path, why);
-  if (library_ == nullptr) {
+  library_ = std::make_unique<loader::TLoadedLibrary>(path);
+  if (!library_->Loaded()) {
+    const std::string why = library_->Error();
+    library_.reset();
     throw RenderError("cannot load plug-in " + path + ": " + why);
   }
-  void* entry = findSymbol(library_, "VSTPluginMain");
-  if (entry == nullptr) entry = findSymbol(library_, "main");
+  void* entry = library_->Symbol("VSTPluginMain");
+  if (entry == nullptr) entry = library_->Symbol("main");
   if (entry == nullptr) {
     unload();
     throw RenderError("not a VST 2.x plug-in: " + path + " exports neither VSTPluginMain nor main");
@@ -176,10 +123,7 @@ void PluginHost::unload() noexcept {
     effect_ = nullptr;
     open_ = false;
   }
-  if (library_ != nullptr) {
-    closeLibrary(library_);
-    library_ = nullptr;
-  }
+  library_.reset();
 }
 
 bool PluginHost::canProcess32() const {

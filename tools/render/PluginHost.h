@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "formats/vst2/Vst2Interface.h"
+#include "tools/loader/LoadedLibrary.h"
 
 namespace render {
 
@@ -62,7 +64,7 @@ class PluginHost {
 
   std::string path_;
   std::string folder_;
-  void* library_ = nullptr;
+  std::unique_ptr<loader::TLoadedLibrary> library_;
   vst2::AEffect* effect_ = nullptr;
   int32_t vstVersion_ = 0;
   double sampleRate_ = 44100.0;
