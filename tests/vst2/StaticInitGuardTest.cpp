@@ -1,4 +1,4 @@
-// The DLL's own guards of function-local statics (plugin/StaticInitGuard.cpp,
+// The DLL's own guards of function-local statics (formats/common/StaticInitGuard.cpp,
 // linked here as in the DLL): threads that meet an object being made wait
 // for it and all see it made once; an initialiser that throws leaves the
 // object to the next caller.

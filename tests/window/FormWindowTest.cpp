@@ -1,4 +1,4 @@
-// The behaviour the X11 and Win32 windows share (host/window/FormWindow),
+// The behaviour the X11 and Win32 windows share (toolkit/window/FormWindow),
 // through a stand-in platform that records what it is asked to do: a press
 // that only closes the menu, the pointer held from a press to the last
 // release, an owner that closes the form in the middle of a delivery, and
