@@ -77,7 +77,7 @@ TProcessModule::TProcessModule() {
   FOnClose = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleClose);
   FOnSampleRateChange = static_cast<vsthost::TSampleRateChangeEvent>(&TProcessModule::VSTModuleSampleRateChange);
   FOnSoftBypass = static_cast<vsthost::TSoftBypassEvent>(&TProcessModule::VSTModuleSoftBypass);
-  SelectProcessRoutines();  // the active pair, FBypass being false
+  InstallProcessRoutines();
 }
 
 void TProcessModule::VSTModuleCreate(TVSTModule&) {
