@@ -1,17 +1,17 @@
 // The parameter bank with several threads: writers setting values and the
-// sample rate while another locks the handlers now and then (as an editor's
+// sample rate at once while another locks the handlers (as an editor's
 // teardown does). Handlers never overlap (the record they write is plain
 // memory, so ThreadSanitizer also sees any overlap), every last value is
-// applied once the writers are done, a writer never waits for the handler
-// at work, which applies its change before it lets go, and a lock waits for
-// a running handler.
+// applied once the writers have returned, a writer never waits for the
+// handler at work, which applies its change before it lets go, and a lock
+// waits for a running handler.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -29,7 +29,6 @@ bool SameBits(float A, float B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 class TLastApplied final : public TParameterBank::IHandlers {
  public:
   std::array<float, kParameterCount> Values{};
-  std::array<long, kParameterCount> Runs{};
   double Rate = 0.0;
   std::atomic<int> Inside{0};
   std::atomic<bool> Overlapped{false};
@@ -42,7 +41,7 @@ class TLastApplied final : public TParameterBank::IHandlers {
   void ApplyParameter(int Index, float& Value) override {
     Enter();
     Values[static_cast<std::size_t>(Index)] = Value;
-    ++Runs[static_cast<std::size_t>(Index)];
+    std::this_thread::yield();  // other writers come in while this one works
     Leave();
   }
 
@@ -53,41 +52,58 @@ class TLastApplied final : public TParameterBank::IHandlers {
   void Leave() { Inside.fetch_sub(1); }
 };
 
-TEST(ParameterBankThreads, WritersNeverOverlapTheHandlersAndTheLastValuesAreApplied) {
+TEST(ParameterBankThreads, OnceTheWritersHaveReturnedEveryLastValueIsApplied) {
+  // Rounds: one writer per parameter and one for the sample rate set a few
+  // values each, all at once, while another thread locks the handlers; once
+  // all have returned, each handler's last value is the last one stored.
+  constexpr int kRounds = 1500;
   TLastApplied handlers;
   TParameterBank bank(handlers);
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> writers;
-  for (unsigned seed = 1; seed <= 3; ++seed) {
-    writers.emplace_back([&bank, seed] {
-      std::mt19937 random(seed);
-      std::uniform_real_distribution<float> value(-300.0f, 300.0f);
-      for (int i = 0; i < 20000; ++i) bank.Set(static_cast<int>(random() % kParameterCount), value(random));
+  std::barrier sync(kParameterCount + 3);
+  std::vector<std::thread> threads;
+  for (int index = 0; index < kParameterCount; ++index) {
+    threads.emplace_back([&, index] {
+      for (int round = 0; round < kRounds; ++round) {
+        sync.arrive_and_wait();
+        for (int k = 3; k >= 0; --k) bank.Set(index, static_cast<float>(round * 10 + k));
+        sync.arrive_and_wait();
+      }
     });
   }
-  writers.emplace_back([&bank] {
-    for (int i = 0; i < 5000; ++i) bank.SetSampleRate(4000.0 + i);
+  threads.emplace_back([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      sync.arrive_and_wait();
+      for (int k = 3; k >= 0; --k) bank.SetSampleRate(4000.0 + round * 10 + k);
+      sync.arrive_and_wait();
+    }
   });
-  std::thread locker([&] {
-    while (!stop.load()) {
+  threads.emplace_back([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      sync.arrive_and_wait();
       bank.LockHandlers();
       std::this_thread::yield();
       bank.UnlockHandlers();
+      sync.arrive_and_wait();
     }
   });
-  for (std::thread& writer : writers) writer.join();
-  stop = true;
-  locker.join();
-
-  EXPECT_FALSE(handlers.Overlapped.load());
-  for (int index = 0; index < kParameterCount; ++index) {
-    EXPECT_GT(handlers.Runs[static_cast<std::size_t>(index)], 0) << index;
-    EXPECT_TRUE(SameBits(handlers.Values[static_cast<std::size_t>(index)], bank.Value(index)))
-        << "parameter " << index << ": applied " << handlers.Values[static_cast<std::size_t>(index)] << ", stored "
-        << bank.Value(index);
+  int lost = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+    for (int index = 0; index < kParameterCount; ++index) {
+      const float last = static_cast<float>(round * 10);
+      if (!SameBits(bank.Value(index), last) || !SameBits(handlers.Values[static_cast<std::size_t>(index)], last)) {
+        if (lost++ < 5) ADD_FAILURE() << "round " << round << ", parameter " << index << ": stored " << bank.Value(index)
+                                      << ", applied " << handlers.Values[static_cast<std::size_t>(index)];
+      }
+    }
+    if (handlers.Rate != 4000.0 + round * 10) {
+      if (lost++ < 5) ADD_FAILURE() << "round " << round << ": rate applied " << handlers.Rate;
+    }
   }
-  EXPECT_EQ(handlers.Rate, 8999.0);
-  EXPECT_EQ(bank.SampleRate(), 8999.0);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(lost, 0);
+  EXPECT_FALSE(handlers.Overlapped.load());
 }
 
 // A handler for parameter 0 that holds on until told to go.
