@@ -9,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -52,6 +51,27 @@ class TLastApplied final : public TParameterBank::IHandlers {
   void Leave() { Inside.fetch_sub(1); }
 };
 
+// Every thread of a round waits here for all the others. (Not std::barrier:
+// the one of mingw-w64's C++ runtime here hangs.)
+class TRoundGate {
+ public:
+  explicit TRoundGate(int Threads) noexcept : FThreads(Threads) {}
+  void ArriveAndWait() noexcept {
+    const int generation = FGeneration.load();
+    if (FArrived.fetch_add(1) + 1 == FThreads) {
+      FArrived.store(0);
+      FGeneration.fetch_add(1);
+      return;
+    }
+    while (FGeneration.load() == generation) std::this_thread::yield();
+  }
+
+ private:
+  const int FThreads;
+  std::atomic<int> FArrived{0};
+  std::atomic<int> FGeneration{0};
+};
+
 TEST(ParameterBankThreads, OnceTheWritersHaveReturnedEveryLastValueIsApplied) {
   // Rounds: one writer per parameter and one for the sample rate set a few
   // values each, all at once, while another thread locks the handlers; once
@@ -59,37 +79,37 @@ TEST(ParameterBankThreads, OnceTheWritersHaveReturnedEveryLastValueIsApplied) {
   constexpr int kRounds = 1500;
   TLastApplied handlers;
   TParameterBank bank(handlers);
-  std::barrier sync(kParameterCount + 3);
+  TRoundGate sync(kParameterCount + 3);
   std::vector<std::thread> threads;
   for (int index = 0; index < kParameterCount; ++index) {
     threads.emplace_back([&, index] {
       for (int round = 0; round < kRounds; ++round) {
-        sync.arrive_and_wait();
+        sync.ArriveAndWait();
         for (int k = 3; k >= 0; --k) bank.Set(index, static_cast<float>(round * 10 + k));
-        sync.arrive_and_wait();
+        sync.ArriveAndWait();
       }
     });
   }
   threads.emplace_back([&] {
     for (int round = 0; round < kRounds; ++round) {
-      sync.arrive_and_wait();
+      sync.ArriveAndWait();
       for (int k = 3; k >= 0; --k) bank.SetSampleRate(4000.0 + round * 10 + k);
-      sync.arrive_and_wait();
+      sync.ArriveAndWait();
     }
   });
   threads.emplace_back([&] {
     for (int round = 0; round < kRounds; ++round) {
-      sync.arrive_and_wait();
+      sync.ArriveAndWait();
       bank.LockHandlers();
       std::this_thread::yield();
       bank.UnlockHandlers();
-      sync.arrive_and_wait();
+      sync.ArriveAndWait();
     }
   });
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
-    sync.arrive_and_wait();
-    sync.arrive_and_wait();
+    sync.ArriveAndWait();
+    sync.ArriveAndWait();
     for (int index = 0; index < kParameterCount; ++index) {
       const float last = static_cast<float>(round * 10);
       if (!SameBits(bank.Value(index), last) || !SameBits(handlers.Values[static_cast<std::size_t>(index)], last)) {
