@@ -51,8 +51,9 @@ class TLastApplied final : public TParameterBank::IHandlers {
   void Leave() { Inside.fetch_sub(1); }
 };
 
-// Every thread of a round waits here for all the others. (Not std::barrier:
-// the one of mingw-w64's C++ runtime here hangs.)
+// Every thread of a round waits here for all the others, spinning, so that
+// those on a processor go on at once. (Not std::barrier: the one of
+// mingw-w64's C++ runtime here hangs.)
 class TRoundGate {
  public:
   explicit TRoundGate(int Threads) noexcept : FThreads(Threads) {}
@@ -63,7 +64,9 @@ class TRoundGate {
       FGeneration.fetch_add(1);
       return;
     }
-    while (FGeneration.load() == generation) std::this_thread::yield();
+    for (int spins = 0; FGeneration.load() == generation; ++spins) {
+      if (spins > 1000) std::this_thread::yield();
+    }
   }
 
  private:
@@ -74,29 +77,29 @@ class TRoundGate {
 
 TEST(ParameterBankThreads, OnceTheWritersHaveReturnedEveryLastValueIsApplied) {
   // Rounds: one writer per parameter and one for the sample rate set a few
-  // values each, all at once, while another thread locks the handlers; once
-  // all have returned, each handler's last value is the last one stored.
-  constexpr int kRounds = 1500;
+  // values each, all at once, while another thread locks the handlers; then
+  // each sets its last value, all at once again. Once all have returned,
+  // each handler's last value is the last one stored.
+  constexpr int kRounds = 2000;
   TLastApplied handlers;
   TParameterBank bank(handlers);
   TRoundGate sync(kParameterCount + 3);
-  std::vector<std::thread> threads;
-  for (int index = 0; index < kParameterCount; ++index) {
-    threads.emplace_back([&, index] {
+  const auto writer = [&](auto Write) {
+    return [&, Write] {
       for (int round = 0; round < kRounds; ++round) {
         sync.ArriveAndWait();
-        for (int k = 3; k >= 0; --k) bank.Set(index, static_cast<float>(round * 10 + k));
+        for (int k = 3; k >= 1; --k) Write(round * 10 + k);
+        sync.ArriveAndWait();
+        Write(round * 10);
         sync.ArriveAndWait();
       }
-    });
+    };
+  };
+  std::vector<std::thread> threads;
+  for (int index = 0; index < kParameterCount; ++index) {
+    threads.emplace_back(writer([&bank, index](int Value) { bank.Set(index, static_cast<float>(Value)); }));
   }
-  threads.emplace_back([&] {
-    for (int round = 0; round < kRounds; ++round) {
-      sync.ArriveAndWait();
-      for (int k = 3; k >= 0; --k) bank.SetSampleRate(4000.0 + round * 10 + k);
-      sync.ArriveAndWait();
-    }
-  });
+  threads.emplace_back(writer([&bank](int Value) { bank.SetSampleRate(4000.0 + Value); }));
   threads.emplace_back([&] {
     for (int round = 0; round < kRounds; ++round) {
       sync.ArriveAndWait();
@@ -104,10 +107,12 @@ TEST(ParameterBankThreads, OnceTheWritersHaveReturnedEveryLastValueIsApplied) {
       std::this_thread::yield();
       bank.UnlockHandlers();
       sync.ArriveAndWait();
+      sync.ArriveAndWait();
     }
   });
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
+    sync.ArriveAndWait();
     sync.ArriveAndWait();
     sync.ArriveAndWait();
     for (int index = 0; index < kParameterCount; ++index) {
