@@ -57,8 +57,9 @@ class TGrimliftCore {
   void ApplyStereo(float Value) noexcept;
   void Apply(int Index, float Value);
 
-  // Two inputs, two outputs; in place or not. Chain or pass-through as
-  // Bypass says.
+  // Two inputs, two outputs; in place or not. The one way every format's
+  // blocks go: chain or pass-through as Bypass says, read once per block
+  // (one relaxed load), so a change takes effect at the next block.
   template <typename TSample>
   void Process(const TSample* const* Inputs, TSample* const* Outputs, std::int32_t SampleFrames) noexcept {
     if (Bypass()) {

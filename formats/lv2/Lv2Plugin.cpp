@@ -1,7 +1,8 @@
 // The LV2 binding of the core: the plug-in descriptor and its entries.
 // Control ports carry the parameters in their own units (enabled being the
-// inverse of Bypass); run applies the ports that changed, then processes.
-// No feature is required: a host offering none at all can run it.
+// inverse of Bypass); run sets the ports that changed in the parameter bank,
+// whose handlers apply them to the core, then processes. No feature is
+// required: a host offering none at all can run it.
 #include <lv2/core/lv2.h>
 
 #include <cmath>
@@ -11,18 +12,22 @@
 #include "formats/common/DenormalGuard.h"
 #include "formats/common/EntryFpGuard.h"
 #include "core/GrimliftCore.h"
+#include "core/ParameterBank.h"
 #include "formats/lv2/Lv2Ports.h"
 
 namespace grimlift::lv2 {
 namespace {
 
-struct TInstance {
+struct TInstance final : TParameterBank::IHandlers {
   TGrimliftCore Core;
+  // The parameter values the core runs with; its handlers apply them.
+  TParameterBank Parameters{*this};
   const float* In[2] = {nullptr, nullptr};
   float* Out[2] = {nullptr, nullptr};
   const float* Controls[kParameterCount] = {};
-  // The parameter values the core runs with.
-  float Applied[kParameterCount] = {};
+
+  void ApplySampleRate(double Rate) override { Core.SetSampleRate(Rate); }
+  void ApplyParameter(int Index, float& Value) override { Core.Apply(Index, Value); }
 };
 
 void ApplyControls(TInstance& Self) noexcept {
@@ -31,18 +36,13 @@ void ApplyControls(TInstance& Self) noexcept {
   for (int p = 0; p < kParameterCount; ++p) {
     if (Self.Controls[p] == nullptr) continue;
     if (!PortParameter(p, *Self.Controls[p], values[p])) continue;
-    if (std::memcmp(&values[p], &Self.Applied[p], sizeof(float)) != 0) changed |= 1u << p;
+    const float applied = Self.Parameters.Value(p);
+    if (std::memcmp(&values[p], &applied, sizeof(float)) != 0) changed |= 1u << p;
   }
   if (changed == 0) return;
   const fpu::TEntryFpGuard rounding;
   for (int p = 0; p < kParameterCount; ++p) {
-    if ((changed & (1u << p)) == 0) continue;
-    try {
-      Self.Core.Apply(p, values[p]);
-      Self.Applied[p] = values[p];
-    } catch (...) {
-      // contained: the core keeps the setting it had
-    }
+    if ((changed & (1u << p)) != 0) Self.Parameters.Set(p, values[p]);
   }
 }
 
@@ -55,11 +55,8 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double SampleRate, const char*, co
     auto* self = new TInstance;
     try {
       self->Core.Create();
-      for (int p = 0; p < kParameterCount; ++p) {
-        self->Applied[p] = kParameters[static_cast<std::size_t>(p)].Default;
-        self->Core.Apply(p, self->Applied[p]);
-      }
-      self->Core.SetSampleRate(rate);
+      for (int p = 0; p < kParameterCount; ++p) self->Parameters.Set(p, self->Parameters.Value(p));  // the defaults
+      self->Parameters.SetSampleRate(rate);  // the instance's for good
       self->Core.TakeCurrentCoefficients();
     } catch (...) {
       delete self;

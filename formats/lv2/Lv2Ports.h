@@ -1,10 +1,9 @@
 #pragma once
 // The LV2 plug-in's identity and ports, shared by the DSP binary, the UI
 // binary and the generator of the bundle's Turtle files.
-#include <cmath>
 #include <cstdint>
 
-#include "dsp/RoundHalfEven.h"
+#include "core/ParameterBank.h"
 #include "core/ParameterTable.h"
 
 namespace grimlift::lv2 {
@@ -31,17 +30,12 @@ inline float PortToParameter(int Parameter, float Value) {
 }
 inline float ParameterToPort(int Parameter, float Value) { return PortToParameter(Parameter, Value); }
 
-// A port value as the parameter it carries: NaN is refused (false; the
-// previous value stays), anything else is clamped to the range, and a
-// switch is made whole the way the VST switch parameters are (half to
-// even), so enabled at 0.5 is Bypass at 0.5, which is 0, as in the VST build.
+// A port value as the parameter it carries, by the parameter bank's rules:
+// NaN is refused (false; the previous value stays), anything else is
+// clamped to the range, and a switch is made whole (half to even), so
+// enabled at 0.5 is Bypass at 0.5, which is 0, as in the VST build.
 inline bool PortParameter(int Parameter, float Port, float& Value) noexcept {
-  if (std::isnan(Port)) return false;
-  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Parameter)];
-  float v = PortToParameter(Parameter, Port < info.Min ? info.Min : (Port > info.Max ? info.Max : Port));
-  if (info.Switch) v = static_cast<float>(dsp::RoundHalfEvenF(v));
-  Value = v;
-  return true;
+  return TParameterBank::Constrain(Parameter, PortToParameter(Parameter, Port), Value);
 }
 
 }  // namespace grimlift::lv2

@@ -1,6 +1,6 @@
 #pragma once
-// Texts handed to the host: one bounded copy used for every host buffer, and
-// the number format of the parameter display texts.
+// Texts handed to and read from the host: one bounded copy used for every
+// host buffer. (The parameters' display texts are the core's, ParameterText.h.)
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,13 +13,5 @@ std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) no
 
 // Reads a zero-terminated host text of at most MaxLength bytes.
 std::string ReadHostText(const char* Text, std::size_t MaxLength);
-
-// Value rounded to Digits decimal places (ties to even), then written in the
-// general number format with at most Digits significant digits, trailing
-// zeros dropped, with Separator as the decimal separator. "error" for NaN.
-std::string FormatParameterValue(double Value, int Digits, char Separator);
-
-// The first byte of the user's decimal separator (DecimalSeparator.h).
-char UserDecimalSeparator() noexcept;
 
 }  // namespace vsthost

@@ -12,8 +12,6 @@ vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
   vsthost::TCustomVstParameterProperty p;
   p.DisplayName = p.ShortLabel = Info.Name;
   p.Units = Info.VstUnits;
-  p.Min = Info.Min;
-  p.Max = Info.Max;
   p.Flags = vsthost::ppfParameterUsesIntegerMinMax | vsthost::ppfParameterUsesFloatStep |
             vsthost::ppfParameterUsesIntStep;
   p.MinInteger = static_cast<std::int32_t>(Info.Min);
@@ -29,8 +27,6 @@ vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
   p.DisplayName = p.ShortLabel = Info.Name;
   p.Units = Info.VstUnits;
   p.Flags = vsthost::ppfParameterIsSwitch;
-  p.Min = Info.Min;
-  p.Max = Info.Max;
   p.MaxInteger = 1;
   p.LargeStepInteger = 1;
   p.SmallStepFloat = 1.0f;
@@ -81,7 +77,7 @@ TProcessModule::TProcessModule() {
   FOnClose = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleClose);
   FOnSampleRateChange = static_cast<vsthost::TSampleRateChangeEvent>(&TProcessModule::VSTModuleSampleRateChange);
   FOnSoftBypass = static_cast<vsthost::TSoftBypassEvent>(&TProcessModule::VSTModuleSoftBypass);
-  SelectProcessRoutines();  // the active pair, FBypass being false
+  InstallProcessRoutines();
 }
 
 void TProcessModule::VSTModuleCreate(TVSTModule&) {

@@ -41,13 +41,21 @@ class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
   // Sets all five parameters to 0 (handlers run, the host is told).
   void SetParamsToDefault();
 
-  // The audio routines (the installed pair is switched by Bypass).
-  void VSTModuleProcess32Replacing(const float* const* Inputs, float* const* Outputs, std::int32_t SampleFrames) noexcept;
-  void VSTModuleProcess64Replacing(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept;
-  void Process32Replacing(const float* const* Inputs, float* const* Outputs, std::int32_t SampleFrames) noexcept;
-  void Process64Replacing(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept;
-  void VSTModuleProcessBypass32(const float* const* Inputs, float* const* Outputs, std::int32_t SampleFrames) noexcept;
-  void VSTModuleProcessBypass64(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept;
+  // The audio routines, installed once: the core's one way, the chain or
+  // its pass-through while Bypass is on (a change takes effect at the next
+  // block). Inline, so that the installed routine is the core's call itself.
+  void VSTModuleProcess32Replacing(const float* const* Inputs, float* const* Outputs, std::int32_t SampleFrames) noexcept {
+    Process32Replacing(Inputs, Outputs, SampleFrames);
+  }
+  void VSTModuleProcess64Replacing(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept {
+    Process64Replacing(Inputs, Outputs, SampleFrames);
+  }
+  void Process32Replacing(const float* const* Inputs, float* const* Outputs, std::int32_t SampleFrames) noexcept {
+    FCore.Process(Inputs, Outputs, SampleFrames);
+  }
+  void Process64Replacing(const double* const* Inputs, double* const* Outputs, std::int32_t SampleFrames) noexcept {
+    FCore.Process(Inputs, Outputs, SampleFrames);
+  }
 
   // Read access for the editor and for checks.
   double InputGain() const noexcept { return FCore.InputGain(); }
@@ -69,7 +77,7 @@ class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
   void EndEdit(int) override {}
 
  private:
-  void SelectProcessRoutines() noexcept;
+  void InstallProcessRoutines() noexcept;
   IProcessEditor* Editor() const noexcept;
 
   TGrimliftCore FCore;

@@ -1,36 +1,25 @@
-// TProcessModule: the audio routines, the core's chain and pass-through.
+// TProcessModule: the audio routines, installed once; each block goes the
+// core's one way (TGrimliftCore::Process: the chain, or the pass-through
+// while Bypass is on).
 #include "formats/vst2/Process.h"
 
 namespace grimlift {
 
-void TProcessModule::VSTModuleProcess32Replacing(const float* const* Inputs, float* const* Outputs,
-                                                 std::int32_t SampleFrames) noexcept {
-  Process32Replacing(Inputs, Outputs, SampleFrames);
+using vsthost::TVSTModule;
+
+namespace {
+
+template <auto Routine, typename TSample>
+void Route(TVSTModule& Sender, const TSample* const* Inputs, TSample* const* Outputs,
+           std::int32_t SampleFrames) {
+  (static_cast<TProcessModule&>(Sender).*Routine)(Inputs, Outputs, SampleFrames);
 }
 
-void TProcessModule::VSTModuleProcess64Replacing(const double* const* Inputs, double* const* Outputs,
-                                                 std::int32_t SampleFrames) noexcept {
-  Process64Replacing(Inputs, Outputs, SampleFrames);
-}
+}  // namespace
 
-void TProcessModule::Process32Replacing(const float* const* Inputs, float* const* Outputs,
-                                        std::int32_t SampleFrames) noexcept {
-  FCore.ProcessChain(Inputs, Outputs, SampleFrames);
-}
-
-void TProcessModule::Process64Replacing(const double* const* Inputs, double* const* Outputs,
-                                        std::int32_t SampleFrames) noexcept {
-  FCore.ProcessChain(Inputs, Outputs, SampleFrames);
-}
-
-void TProcessModule::VSTModuleProcessBypass32(const float* const* Inputs, float* const* Outputs,
-                                              std::int32_t SampleFrames) noexcept {
-  FCore.ProcessBypass(Inputs, Outputs, SampleFrames);
-}
-
-void TProcessModule::VSTModuleProcessBypass64(const double* const* Inputs, double* const* Outputs,
-                                              std::int32_t SampleFrames) noexcept {
-  FCore.ProcessBypass(Inputs, Outputs, SampleFrames);
+void TProcessModule::InstallProcessRoutines() noexcept {
+  SetOnProcess32Replacing(&Route<&TProcessModule::VSTModuleProcess32Replacing, float>);
+  SetOnProcess64Replacing(&Route<&TProcessModule::VSTModuleProcess64Replacing, double>);
 }
 
 }  // namespace grimlift

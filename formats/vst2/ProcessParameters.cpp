@@ -1,20 +1,10 @@
-// TProcessModule: the five parameter change handlers, the defaults reset,
-// the host's soft bypass and the choice of the installed audio routines.
+// TProcessModule: the five parameter change handlers, the defaults reset
+// and the host's soft bypass.
 #include "formats/vst2/Process.h"
 
 namespace grimlift {
 
 using vsthost::TVSTModule;
-
-namespace {
-
-template <auto Routine, typename TSample>
-void Route(TVSTModule& Sender, const TSample* const* Inputs, TSample* const* Outputs,
-           std::int32_t SampleFrames) {
-  (static_cast<TProcessModule&>(Sender).*Routine)(Inputs, Outputs, SampleFrames);
-}
-
-}  // namespace
 
 IProcessEditor* TProcessModule::Editor() const noexcept {
   return dynamic_cast<IProcessEditor*>(EditorForm());
@@ -33,7 +23,6 @@ void TProcessModule::ParamOutputChange(TVSTModule&, std::int32_t, float& Value) 
 void TProcessModule::ParamBypassChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyBypass(Value);
   if (IProcessEditor* editor = Editor()) editor->UpdateLED();
-  SelectProcessRoutines();
 }
 
 void TProcessModule::ParamToneChange(TVSTModule&, std::int32_t, float& Value) {
@@ -52,18 +41,6 @@ void TProcessModule::SetParamsToDefault() {
 
 void TProcessModule::VSTModuleSoftBypass(TVSTModule&, bool isBypass) {
   SetParameter(2, isBypass ? 1.0f : 0.0f);
-}
-
-void TProcessModule::SelectProcessRoutines() noexcept {
-  // Each switch is one atomic pointer store; a running call finishes with
-  // the routine it started with.
-  if (FCore.Bypass()) {
-    SetOnProcess32Replacing(&Route<&TProcessModule::VSTModuleProcessBypass32, float>);
-    SetOnProcess64Replacing(&Route<&TProcessModule::VSTModuleProcessBypass64, double>);
-  } else {
-    SetOnProcess32Replacing(&Route<&TProcessModule::VSTModuleProcess32Replacing, float>);
-    SetOnProcess64Replacing(&Route<&TProcessModule::VSTModuleProcess64Replacing, double>);
-  }
 }
 
 }  // namespace grimlift

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ParameterText.h"
 #include "formats/vst2/HostText.h"
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstError.h"
@@ -114,8 +115,7 @@ std::intptr_t TVSTModule::ParameterText(std::int32_t Opcode, std::int32_t Index,
     case effGetParamName: CopyHostText(text, kMaxParamStrLen, property.DisplayName.substr(0, 64)); break;
     case effGetParamLabel: CopyHostText(text, kMaxParamStrLen, property.Units); break;
     default:
-      CopyHostText(text, kMaxParamStrLen,
-                   FormatParameterValue(GetParameter(Index), 4, UserDecimalSeparator()));
+      CopyHostText(text, kMaxParamStrLen, grimlift::ParameterDisplay(Index, GetParameter(Index)));
       break;
   }
   return 1;
@@ -135,7 +135,7 @@ std::intptr_t TVSTModule::VendorSpecific(std::int32_t Index, std::intptr_t Value
   const bool cockosDisplay = Index == kCockosParamDisplayIndex && (FCanDos & (1u << vcdCockosExtension));
   if (!cockosDisplay || Ptr == nullptr || Value < 0 || Value >= FEffect.numParams) return 0;
   const auto& property = ParameterProperty(static_cast<std::int32_t>(Value));
-  const std::string display = FormatParameterValue(Opt, 5, UserDecimalSeparator()) + property.Units;
+  const std::string display = grimlift::FormatParameterValue(Opt, 5, grimlift::DisplaySeparator()) + property.Units;
   CopyHostText(static_cast<char*>(Ptr), kCockosParamDisplayLen, display);
   return 0xBEEF;
 }

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <thread>
 
 #include "formats/vst2/VstCallFrame.h"
 
@@ -60,7 +58,7 @@ void TVSTModule::SetNumOutputs(std::int32_t Count) noexcept {
 }
 
 TCustomVstProgram& TVSTModule::AddProgram(const std::string& Name) {
-  auto program = std::make_unique<TCustomVstProgram>();
+  auto program = std::make_unique<TCustomVstProgram>(FParameters);
   program->SetDisplayName(Name);
   for (std::int32_t i = 0; i < FEffect.numParams; ++i) program->AddParameterSlot();
   FVstPrograms.push_back(std::move(program));
@@ -74,6 +72,7 @@ void TVSTModule::AddParameter(const TCustomVstParameterProperty& Property) {
     throw EVstError("Too many parameters");
   }
   FParameterProperties.push_back(Property);
+  FParameterProperties.back().Index = FEffect.numParams;
   ++FEffect.numParams;
   for (auto& program : FVstPrograms) program->AddParameterSlot();
 }
@@ -103,13 +102,13 @@ void TVSTModule::ConnectHost(vst2::HostCallback AudioMaster) {
 
 void TVSTModule::Close() {
   std::exception_ptr failure;
-  LockHandlers();
+  FParameters.LockHandlers();
   try {
     if (FOnClose != nullptr) (this->*FOnClose)(*this);
   } catch (...) {
     failure = std::current_exception();
   }
-  UnlockHandlers();
+  FParameters.UnlockHandlers();
   FOpen.store(false, std::memory_order_release);
   InstallClosedEntries(FEffect);
   FEffect.user = nullptr;
@@ -234,8 +233,8 @@ void TVSTModule::TearDownOwnEditors() noexcept {
 }
 
 void TVSTModule::FreeEditor(TEditorRecord* Editor) noexcept {
-  LockHandlers();  // a handler on another thread may still be refreshing it
-  UnlockHandlers();
+  FParameters.LockHandlers();  // a handler on another thread may still be refreshing it
+  FParameters.UnlockHandlers();
   delete Editor->Form;
   delete Editor;
   if (FSlot != nullptr) FSlot->Claims.fetch_sub(claim::kEditor, std::memory_order_acq_rel);
@@ -327,54 +326,17 @@ float TVSTModule::HostGetParameter(std::int32_t Index) const noexcept {
 
 void TVSTModule::ApplyParameterValue(std::int32_t Index, float Value) {
   if (FCurProgram < 0) return;
-  CurrentProgram().SetParameter(Index, Value);
-  FPendingChanges.fetch_or(1u << Index);
-  RunPendingChanges();
+  FParameters.Set(Index, Value);
 }
 
-void TVSTModule::RunPendingChanges() noexcept {
-  // Sequentially consistent throughout: a writer's bit is either seen by the
-  // holder's last look, or the writer finds the flag free and runs it itself.
-  while (FPendingChanges.load() != 0) {
-    if (FHandlerBusy.test_and_set()) return;  // the holder applies our change
-    RunHandlers(FPendingChanges.exchange(0));
-    FHandlerBusy.clear();
-  }
+void TVSTModule::ApplySampleRate(double Rate) {
+  if (FOnSampleRateChange != nullptr) (this->*FOnSampleRateChange)(*this, static_cast<float>(Rate));
 }
 
-void TVSTModule::RunHandlers(std::uint32_t Pending) noexcept {
-  if (Pending & kSampleRatePending) {
-    try {
-      if (FOnSampleRateChange != nullptr) (this->*FOnSampleRateChange)(*this, SampleRate());
-    } catch (...) {
-      // contained: the filters keep the rate they had
-    }
-  }
-  for (std::int32_t index = 0; index < FEffect.numParams; ++index) {
-    if ((Pending & (1u << index)) == 0) continue;
-    const auto& property = FParameterProperties[static_cast<std::size_t>(index)];
-    if (property.OnParameterChange == nullptr) continue;
-    auto& program = CurrentProgram();
-    const float stored = program.GetParameter(index);
-    float value = stored;
-    try {
-      (this->*property.OnParameterChange)(*this, index, value);
-    } catch (...) {
-      continue;
-    }
-    // A handler that changes its argument changes the stored value; an
-    // unchanged one is not written back, so a newer value stays in place.
-    if (std::memcmp(&value, &stored, sizeof value) != 0) program.SetParameter(index, value);
-  }
-}
-
-void TVSTModule::LockHandlers() noexcept {
-  while (FHandlerBusy.test_and_set()) std::this_thread::yield();
-}
-
-void TVSTModule::UnlockHandlers() noexcept {
-  FHandlerBusy.clear();
-  RunPendingChanges();  // changes that arrived meanwhile
+void TVSTModule::ApplyParameter(int Index, float& Value) {
+  if (Index >= FEffect.numParams) return;
+  const auto& property = FParameterProperties[static_cast<std::size_t>(Index)];
+  if (property.OnParameterChange != nullptr) (this->*property.OnParameterChange)(*this, Index, Value);
 }
 
 // --- host settings ----------------------------------------------------------
@@ -384,9 +346,7 @@ bool TVSTModule::SetSampleRateFromHost(float Rate) {
   // rates (NaN fails both comparisons).
   if (!(Rate >= FMinSampleRate && Rate <= FMaxSampleRate)) return false;
   if (Rate == SampleRate()) return true;
-  FSampleRate.store(Rate, std::memory_order_release);
-  FPendingChanges.fetch_or(kSampleRatePending);
-  RunPendingChanges();
+  FParameters.SetSampleRate(Rate);
   return true;
 }
 

@@ -8,19 +8,12 @@
 // Threads. The host may call the dispatcher and the parameter entries from
 // its user-interface thread and its audio thread, and the editor may set
 // parameters from its own thread, all while audio is processed. Values,
-// gains, flags, the routine switch and the sample rate are atomics.
-// Handler-driven state (parameter change handlers, the sample-rate handler)
-// is changed by one thread at a time without anyone waiting, by combining:
-//
-//   1. A writer stores the new value into its atomic program slot and sets
-//      the parameter's bit in FPendingChanges (the sample rate has a bit of
-//      its own and its value in FSampleRate).
-//   2. It then tries to take FHandlerBusy without blocking. The thread that
-//      holds it takes all pending bits at once (exchange with 0), runs the
-//      handlers of those parameters with the values now in their slots,
-//      lets go and looks at the pending bits again, so no change is lost.
-//   3. A writer that finds FHandlerBusy taken simply returns: the holder
-//      will see its bit and apply its value before it lets go for good.
+// gains, flags, the routines and the sample rate are atomics. Handler-driven
+// state (parameter change handlers, the sample-rate handler) is changed
+// through the core's parameter bank (TParameterBank): a writer stores its
+// value and marks it, and whichever thread finds the handlers free (a
+// non-blocking try) runs every pending handler; one that finds them busy
+// leaves its change to the thread at work.
 //
 // So handlers never run concurrently, the audio thread never waits, and once
 // every writer has returned, every handler has run with the last value
@@ -38,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ParameterBank.h"
 #include "formats/vst2/EditorForm.h"
 #include "formats/vst2/Vst2Interface.h"
 #include "formats/vst2/VstCanDo.h"
@@ -62,7 +56,7 @@ using TProcessAudio32Event = void (*)(TVSTModule& Sender, const float* const* In
 using TProcessAudio64Event = void (*)(TVSTModule& Sender, const double* const* Inputs,
                                       double* const* Outputs, std::int32_t SampleFrames);
 
-class TVSTModule {
+class TVSTModule : private grimlift::TParameterBank::IHandlers {
  public:
   static constexpr std::int32_t kMaxChannels = 8;
   // Frames per piece of the accumulating entry (its scratch lives on the
@@ -127,7 +121,8 @@ class TVSTModule {
   }
   void ProcessAccumulating(float** Inputs, float** Outputs, std::int32_t SampleFrames) noexcept;
 
-  float SampleRate() const noexcept { return FSampleRate.load(std::memory_order_acquire); }
+  // The host's rate; the bank keeps it as the double of this float.
+  float SampleRate() const noexcept { return static_cast<float>(FParameters.SampleRate()); }
   std::int32_t BlockSize() const noexcept { return FBlockSize.load(std::memory_order_relaxed); }
   TCustomEditorForm* EditorForm() const noexcept {
     const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
@@ -151,7 +146,9 @@ class TVSTModule {
   void SetNumOutputs(std::int32_t Count) noexcept;
   // The first program becomes the current one.
   TCustomVstProgram& AddProgram(const std::string& Name);
-  // Raises numParams by one and gives every program a value slot.
+  // Raises numParams by one and gives every program a value slot; the
+  // parameters follow the parameter table's order (the property's Index
+  // becomes its row).
   void AddParameter(const TCustomVstParameterProperty& Property);
   void SetOnProcess32Replacing(TProcessAudio32Event Routine) noexcept {
     FOnProcess32Replacing.store(Routine, std::memory_order_release);
@@ -189,7 +186,6 @@ class TVSTModule {
   friend class TVstCallFrame;
   friend class TVstAudioCall;
   friend class TModuleRegistry;
-  static constexpr std::uint32_t kSampleRatePending = 1u << 31;
 
   // An editor form with the thread that created it and its window, the
   // only thread that may tear it down.
@@ -223,11 +219,10 @@ class TVSTModule {
   std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
                          float Opt) const noexcept;
   void ApplyParameterValue(std::int32_t Index, float Value);
-  void RunPendingChanges() noexcept;
-  void RunHandlers(std::uint32_t Pending) noexcept;
-  // Waits (never on the audio thread) until no handler runs and keeps them out.
-  void LockHandlers() noexcept;
-  void UnlockHandlers() noexcept;
+  // The bank's handlers: the sample-rate handler and each property's
+  // OnParameterChange.
+  void ApplySampleRate(double Rate) override;
+  void ApplyParameter(int Index, float& Value) override;
 
   // Host setting calls.
   bool SetSampleRateFromHost(float Rate);
@@ -269,12 +264,11 @@ class TVSTModule {
 
   std::atomic<bool> FOpen{false};
   std::atomic<bool> FCloseRequested{false};
-  std::atomic<float> FSampleRate{44100.0f};
   std::atomic<std::int32_t> FBlockSize{1024};
   std::atomic<TProcessAudio32Event> FOnProcess32Replacing{nullptr};
   std::atomic<TProcessAudio64Event> FOnProcess64Replacing{nullptr};
-  std::atomic<std::uint32_t> FPendingChanges{0};
-  std::atomic_flag FHandlerBusy{};
+  // The parameter values, the sample rate and the running of their handlers.
+  grimlift::TParameterBank FParameters{*this};
 
   std::vector<TCustomVstParameterProperty> FParameterProperties;
   std::vector<std::unique_ptr<TCustomVstProgram>> FVstPrograms;

@@ -1,6 +1,7 @@
 #pragma once
-// The description of one automatable parameter and the map between the
-// host's normalised 0..1 scale and the parameter's own units.
+// The description of one automatable parameter as the host binding reports
+// it, and the map between the host's normalised 0..1 scale and the
+// parameter's own units (the parameter bank's, from the parameter table).
 #include <cstdint>
 #include <string>
 
@@ -29,8 +30,9 @@ struct TCustomVstParameterProperty {
   std::string DisplayName;
   std::string ShortLabel;
   std::string Units;
-  float Min = 0.0f;
-  float Max = 1.0f;
+  // The parameter's row in the parameter table, which holds its range
+  // (TVSTModule::AddParameter sets it: the host's index is the row).
+  std::int32_t Index = -1;
   std::uint32_t Flags = 0;
   std::int32_t MinInteger = 0;
   std::int32_t MaxInteger = 100;
@@ -49,9 +51,10 @@ struct TCustomVstParameterProperty {
   bool UseDefaultString2ParameterHandler = false;
   TParameterChangeEvent OnParameterChange = nullptr;
 
-  // Host value (0..1, clamped) to parameter units; switches are made whole.
+  // Host value (0..1, clamped) to parameter units; switches are made whole
+  // (TParameterBank::FromNormalized).
   float VSTParameter2Parameter(float Value) const noexcept;
-  // Parameter units to host value, clamped to 0..1.
+  // Parameter units to host value, clamped to 0..1 (TParameterBank::ToNormalized).
   float Parameter2VSTParameter(float Value) const noexcept;
 };
 

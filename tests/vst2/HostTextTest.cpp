@@ -1,7 +1,7 @@
-// The host-text helpers: the bounded copy and the display number format.
+// The host-text helper: the bounded copy (the display number format is the
+// core's, tests/core/ParameterTextTest.cpp).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "formats/vst2/HostText.h"
@@ -10,7 +10,6 @@ namespace plugin_test {
 namespace {
 
 using vsthost::CopyHostText;
-using vsthost::FormatParameterValue;
 
 TEST(HostText, CopyNeverPassesTheBuffer) {
   char buffer[10];
@@ -27,23 +26,6 @@ TEST(HostText, CopyNeverPassesTheBuffer) {
   buffer[0] = 'q';
   EXPECT_EQ(CopyHostText(buffer, 0, "abc"), 0u);
   EXPECT_EQ(buffer[0], 'q');
-}
-
-TEST(HostText, DisplayFormat) {
-  struct {
-    double Value;
-    int Digits;
-    char Separator;
-    const char* Text;
-  } const rows[] = {
-      {0.0, 4, '.', "0"},        {200.0, 4, '.', "200"},     {-7.25, 4, '.', "-7.25"},
-      {12.3456, 4, '.', "12.35"}, {12.3456, 4, ',', "12,35"}, {-0.0, 4, '.', "0"},
-      {-0.00001, 4, '.', "0"},   {0.03125, 4, '.', "0.0312"}, {0.09375, 4, '.', "0.0938"}, {0.50001, 4, '.', "0.5"},
-      {-199.99, 4, '.', "-200"}, {0.123456, 5, '.', "0.12346"}, {std::nan(""), 4, '.', "error"},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(FormatParameterValue(row.Value, row.Digits, row.Separator), row.Text) << row.Value;
-  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The module linked directly, where the host's view is not enough: the
-// handlers' results on gains and filters, the editor hosting with a
-// stand-in editor form, and the order in which close frees things.
+// handlers reaching the core (what the core makes of each value is tested
+// in tests/core), the editor hosting with a stand-in editor form, and the
+// order in which close frees things.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,29 +97,19 @@ TEST_F(Module, StateAfterCreation) {
   EXPECT_EQ(effect->flags & effFlagsHasEditor, effFlagsHasEditor);
 }
 
-TEST_F(Module, HandlerResults) {
+TEST_F(Module, HandlersReachTheCore) {
   effect->setParameter(effect, 0, 1.0f);
   EXPECT_EQ(module->GetParameter(0), 200.0f);
   EXPECT_EQ(module->InputGain(), 9.999999999999998);
   module->SetParameter(1, 100.0f);
   EXPECT_EQ(module->OutputGain(), 3.162277660168379);
-  module->SetParameter(1, -100.0f);
-  EXPECT_EQ(module->OutputGain(), 0.316227766016838);
   module->SetParameter(0, -10000.0f);  // not clamped: a tenth of -1000 dB or less is silence
+  EXPECT_EQ(module->GetParameter(0), -10000.0f);
   EXPECT_EQ(module->InputGain(), 0.0);
-
-  struct {
-    float Tone;
-    double Gain, BandWidth;
-  } const rows[] = {{7.0f, 5.3293333333333335, 3.646666666666667}, {-7.0f, -6.23, 3.5533333333333332},
-                    {15.0f, 11.42, 3.7}, {-15.0f, -13.35, 3.5}, {0.0f, 0.0, 3.6}};
-  for (const auto& row : rows) {
-    module->SetParameter(3, row.Tone);
-    for (int c = 0; c < 2; ++c) {
-      EXPECT_EQ(module->Tone(c)->Gain(), row.Gain) << row.Tone;
-      EXPECT_EQ(module->Tone(c)->BandWidth(), row.BandWidth) << row.Tone;
-      EXPECT_EQ(module->Tone(c)->Frequency(), 1700.0);
-    }
+  module->SetParameter(3, 7.0f);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(module->Tone(c)->Gain(), 5.3293333333333335);
+    EXPECT_EQ(module->Tone(c)->BandWidth(), 3.646666666666667);
   }
 }
 
@@ -155,68 +146,15 @@ TEST_F(Module, SampleRateReachesAllFourFiltersOnlyWhenItChanges) {
   EXPECT_EQ(module->BlockSize(), 64);
 }
 
-TEST_F(Module, EveryAcceptedRateGivesStableDesignsAtEveryToneSetting) {
-  // Poles strictly inside the unit circle for the high-pass and for the tone
-  // filter at every Tone step, from the lowest accepted rate to the highest;
-  // the rates just outside are refused.
+TEST_F(Module, RatesAreAcceptedWithinTheCoresRangeOnly) {
+  // The designs at every accepted rate are the core's test; the ends here.
   EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 3999.0f), 0);
   EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 10000001.0f), 0);
-  std::vector<float> rates;
-  for (int r = 4000; r <= 4100; ++r) rates.push_back(static_cast<float>(r));
-  for (double r = 4100.0; r < 1.0e7; r *= 1.05) rates.push_back(static_cast<float>(r));
-  rates.push_back(1.0e7f);
-  for (float rate : rates) {
-    ASSERT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, rate), 1) << rate;
-    for (int step = 0; step <= 300; ++step) {
-      effect->setParameter(effect, 3, static_cast<float>(step) / 300.0f);  // Tone -15 .. 15 in 0.1 steps
-      for (int c = 0; c < 2; ++c) {
-        ASSERT_TRUE(dsp::IsStable(module->Tone(c)->Coefficients())) << "rate " << rate << ", Tone step " << step;
-        ASSERT_TRUE(dsp::IsStable(module->HighPass(c)->Coefficients())) << "rate " << rate;
-      }
-    }
-  }
-}
-
-TEST_F(Module, TheChainPlaysOnWhenADesignBreaks) {
-  // Straight to the handler, past the host's refusal: at 100, 1 and 1700 Hz
-  // the designs come out non-finite or unstable. Each filter then keeps the
-  // last set it could play, every output stays finite, and back at 44100 Hz,
-  // after silence, the module plays like one that never left.
-  Dispatch(effOpen);
-  effect->setParameter(effect, 4, 1.0f);
-  effect->setParameter(effect, 0, 1.0f);  // +20 dB
-  auto play = [](AEffect* e, float level) {
-    std::vector<float> in0(256), in1(256), out0(256), out1(256);
-    for (int i = 0; i < 256; ++i) {
-      in0[static_cast<std::size_t>(i)] = level * std::sin(0.05f * static_cast<float>(i));
-      in1[static_cast<std::size_t>(i)] = level * std::cos(0.03f * static_cast<float>(i));
-    }
-    float* ins[2] = {in0.data(), in1.data()};
-    float* outs[2] = {out0.data(), out1.data()};
-    e->processReplacing(e, ins, outs, 256);
-    out0.insert(out0.end(), out1.begin(), out1.end());
-    return out0;
-  };
-  for (float rate : {100.0f, 1.0f, 1700.0f}) {
-    module->VSTModuleSampleRateChange(*module, rate);
-    EXPECT_FALSE(dsp::IsStable(module->Tone(0)->Coefficients()) && dsp::IsStable(module->HighPass(0)->Coefficients()))
-        << rate;
-    for (int block = 0; block < 50; ++block) {
-      for (float v : play(effect, 1.0f)) ASSERT_TRUE(std::isfinite(v)) << rate << " Hz, block " << block;
-    }
-  }
-  module->VSTModuleSampleRateChange(*module, 44100.0f);
-  AEffect* fresh = vsthost::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
-  ASSERT_NE(fresh, nullptr);
-  fresh->dispatcher(fresh, effOpen, 0, 0, nullptr, 0.0f);
-  fresh->setParameter(fresh, 4, 1.0f);
-  fresh->setParameter(fresh, 0, 1.0f);
-  for (int block = 0; block < 400; ++block) {
-    play(effect, 0.0f);
-    play(fresh, 0.0f);
-  }
-  EXPECT_EQ(play(effect, 0.5f), play(fresh, 0.5f));
-  fresh->dispatcher(fresh, effClose, 0, 0, nullptr, 0.0f);
+  EXPECT_EQ(module->SampleRate(), 44100.0f);
+  EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 4000.0f), 1);
+  EXPECT_EQ(module->HighPass(0)->SampleRate(), 4000.0);
+  EXPECT_EQ(Dispatch(effSetSampleRate, 0, 0, nullptr, 1.0e7f), 1);
+  EXPECT_EQ(module->Tone(1)->SampleRate(), 1.0e7);
 }
 
 TEST_F(Module, SampleRateHandlerRunsOnlyForADifferentRate) {
@@ -269,19 +207,6 @@ TEST_F(Module, CloseWithTheEditorOpenFreesTheFiltersFirst) {
   effect = nullptr;
   EXPECT_TRUE(log.Destroyed);
   EXPECT_TRUE(log.FiltersWereGoneAtDestruction);
-}
-
-TEST_F(Module, WithoutItsFiltersTheChainPlaysSilence) {
-  module->VSTModuleClose(*module);  // as after a creation that failed part-way
-  float left[4] = {0.5f, 0.5f, 0.5f, 0.5f}, right[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-  float stale0[4] = {9, 9, 9, 9}, stale1[4] = {9, 9, 9, 9};
-  const float* inputs[2] = {left, right};
-  float* outputs[2] = {stale0, stale1};
-  module->Process32Replacing(inputs, outputs, 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(stale0[i], 0.0f);
-    EXPECT_EQ(stale1[i], 0.0f);
-  }
 }
 
 // A module whose creation handler fails part-way: the host still gets it.

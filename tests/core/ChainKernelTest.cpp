@@ -21,7 +21,7 @@
 #include "core/ChainKernel.h"
 #include "core/ChainKernelWide.h"
 
-namespace plugin_test {
+namespace core_test {
 namespace {
 
 using dsp::TLanesPortable;
@@ -335,4 +335,4 @@ TEST(ChainKernel, MonoLeavesTheRightHighPassAndTheRightInputAlone) {
 }
 
 }  // namespace
-}  // namespace plugin_test
+}  // namespace core_test

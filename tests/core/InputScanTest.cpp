@@ -16,7 +16,7 @@
 #include "core/InputScan.h"
 #include "core/InputScanAvx.h"
 
-namespace plugin_test {
+namespace core_test {
 namespace {
 
 template <typename TSample>
@@ -90,4 +90,4 @@ TEST(InputScan, EveryFormAnswersExactly) {
 }
 
 }  // namespace
-}  // namespace plugin_test
+}  // namespace core_test
