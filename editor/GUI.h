@@ -77,7 +77,7 @@ class TWndGUI : public gui::TForm,
   explicit TWndGUI(IParameterAccess* Access, TWndGUIServices Services = {});
   ~TWndGUI() override;
 
-  // The vendor's web page (a build setting).
+  // The vendor's web page (the product's identity).
   static const char* VendorURL();
 
   // --- vsthost::TCustomEditorForm ---------------------------------------

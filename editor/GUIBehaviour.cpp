@@ -10,11 +10,8 @@
 #include "editor/InputLevelCaption.h"
 #include "dsp/RoundHalfEven.h"
 #include "formats/vst2/VstModule.h"
+#include "core/Identity.h"
 #include "core/ParameterTable.h"
-
-#ifndef GRIMLIFT_VENDOR_URL
-#error "GRIMLIFT_VENDOR_URL must name the vendor's web page"
-#endif
 
 namespace grimlift {
 
@@ -41,7 +38,7 @@ class TSeenScope {
 
 }  // namespace
 
-const char* TWndGUI::VendorURL() { return GRIMLIFT_VENDOR_URL; }
+const char* TWndGUI::VendorURL() { return identity::kVendorUrl; }
 
 IParameterAccess& TWndGUI::Access(const char* File, int Line) const {
   if (FAccess == nullptr) throw EAssertionFailed(File, Line);

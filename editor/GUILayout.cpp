@@ -4,6 +4,7 @@
 
 #include "editor/GUI.h"
 #include "editor/art/Artwork.h"
+#include "core/Identity.h"
 #include "toolkit/image/PngImage.h"
 
 namespace grimlift {
@@ -31,7 +32,7 @@ void SetupKnob(gui::TGuiStitchedDial& Dial, const gui::TGuiStitchedPNGList& List
 }  // namespace
 
 TWndGUI::TLayout TWndGUI::CreateLayout(gui::TForm& Form) {
-  Form.SetCaption("Velmo Grimlift v0.2");
+  Form.SetCaption(identity::kDisplayName);
   Form.SetColor(gui::kWhite);
 
   auto& list = Form.CreateComponent<gui::TGuiStitchedPNGList>("GSPL");
