@@ -9,7 +9,6 @@
 #include "editor/GUI.h"
 #include "editor/InputLevelCaption.h"
 #include "dsp/RoundHalfEven.h"
-#include "formats/vst2/VstModule.h"
 #include "core/Identity.h"
 #include "core/ParameterTable.h"
 
@@ -46,8 +45,7 @@ IParameterAccess& TWndGUI::Access(const char* File, int Line) const {
 }
 
 float TWndGUI::ReadParameter(int Index) const {
-  if (FAccess != nullptr) return FAccess->ParameterValue(Index);
-  return FOwner != nullptr ? FOwner->GetParameter(Index) : 0.0f;
+  return FAccess != nullptr ? FAccess->ParameterValue(Index) : 0.0f;
 }
 
 void TWndGUI::WriteParameter(IParameterAccess& To, int Index, float Value) {
@@ -69,7 +67,7 @@ void TWndGUI::EndFinishedGestures() {
   if (FOpenGestures == 0 || CaptureControl() != nullptr || FAccess == nullptr) return;
   const std::uint32_t open = FOpenGestures;
   FOpenGestures = 0;
-  for (int index = 0; index < 5; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     if (open & (1u << index)) FAccess->EndEdit(index);
   }
 }

@@ -116,7 +116,7 @@ void TWndGUI::BindEvents() {
   SliderInput.OnChange = [this](gui::TControl& sender) { SliderInputChange(sender); };
   ButtonBypass.OnClick = [this](gui::TControl& sender) { ButtonBypassClick(sender); };
   Setto01.OnClick = [this](gui::TMenuItem& sender) { Setto01Click(sender); };
-  // Hosts that never send effEditIdle: the window's timer ticks apply them.
+  // Hosts that never idle the editor: the window's timer ticks apply them.
   OnTimer = [this](gui::TForm&) {
     if (!OnEditorThread()) return;
     ApplyPendingUpdates();

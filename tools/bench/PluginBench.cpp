@@ -300,7 +300,7 @@ struct TEditorCost {
 TEditorCost MeasureEditor(const TOptions& Options) {
   grimlift::TProcessModule module;
   module.Create();
-  grimlift::TWndGUI form(module, grimlift::TWndGUIServices{nullptr, nullptr});
+  grimlift::TWndGUI form(&module, grimlift::TWndGUIServices{nullptr, nullptr});
   form.FormShow();
   gui::TBitmap picture(form.ClientWidth(), form.ClientHeight());
   form.Render(picture);

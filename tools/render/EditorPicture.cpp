@@ -35,7 +35,8 @@ std::vector<unsigned char> drawEditor(const std::array<float, kGrimliftParams>& 
     ~Closer() { e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0.0f); }
   } closer{effect};
   for (int i = 0; i < kGrimliftParams; ++i) effect->setParameter(effect, i, normalized[static_cast<size_t>(i)]);
-  return grimlift::RenderEditorPng(*static_cast<vsthost::TVSTModule*>(effect->user));
+  auto& module = static_cast<grimlift::TProcessModule&>(*static_cast<vsthost::TVSTModule*>(effect->user));
+  return grimlift::RenderEditorPng(module);
 }
 
 }  // namespace
