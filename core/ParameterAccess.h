@@ -1,11 +1,10 @@
 #pragma once
-// How an editor reaches the module's parameters, whatever carries them: the
-// VST module in the same process, or an LV2 host's port protocol. Indices
-// and values are the parameter table's (Bypass, not the LV2 port's
+// How an editor reaches the module's parameters, whatever carries them: a
+// format's module in the same process, or a host's port protocol (LV2).
+// Indices and values are the parameter table's (Bypass, not the LV2 port's
 // inverse). A gesture on a control is written as BeginEdit, any number of
 // WriteParameter calls and EndEdit; a single click may write without them.
-// Changes from anywhere else reach the editor through its IProcessEditor.
-#include "core/ProcessEditor.h"
+// Changes reach the editor through its IParameterListener.
 
 namespace grimlift {
 
@@ -20,6 +19,18 @@ class IParameterAccess {
 
  protected:
   ~IParameterAccess() = default;
+};
+
+// What an editor is told of each change of a parameter once it is applied,
+// wherever it came from (the host, automation, the editor's own writes).
+// It may be told on any thread that changes a parameter, so an
+// implementation only records the change and redraws on its own thread.
+class IParameterListener {
+ public:
+  virtual void ParameterChanged(int Index) = 0;
+
+ protected:
+  ~IParameterListener() = default;
 };
 
 }  // namespace grimlift

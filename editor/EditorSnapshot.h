@@ -7,27 +7,25 @@
 #include <vector>
 
 #include "toolkit/gui/Bitmap.h"
-
-namespace vsthost {
-class TVSTModule;
-}
+#include "core/ParameterAccess.h"
+#include "core/ParameterTable.h"
 
 namespace grimlift {
 
-// Input, Output, Bypass, Tone, Stereo in parameter units.
-using TEditorParameters = std::array<float, 5>;
+// The parameters in the table's order (Input, Output, Bypass, Tone,
+// Stereo), in parameter units.
+using TEditorParameters = std::array<float, kParameterCount>;
 
-// Builds an editor for Module, shows it (its controls take the module's
-// parameters, as when a host opens the editor; with Stereo 0 that writes
-// Stereo once more, which a connected host hears) and draws it. Module
-// must be the plug-in's module (EAssertionFailed otherwise).
-gui::TBitmap RenderEditor(vsthost::TVSTModule& Module);
-// The same for a fresh module, not connected to any host, whose five
-// parameters are set to Values first.
+// Builds an editor on Access, shows it (its controls take the parameters,
+// as when a host opens the editor; with Stereo 0 that writes Stereo once
+// more through Access, which a connected host hears) and draws it.
+gui::TBitmap RenderEditor(IParameterAccess& Access);
+// The same for parameters that hold Values and nothing more: no module,
+// no host.
 gui::TBitmap RenderEditor(const TEditorParameters& Values);
 
 // The drawings above as PNG files (8-bit RGBA).
-std::vector<unsigned char> RenderEditorPng(vsthost::TVSTModule& Module);
+std::vector<unsigned char> RenderEditorPng(IParameterAccess& Access);
 std::vector<unsigned char> RenderEditorPng(const TEditorParameters& Values);
 
 }  // namespace grimlift

@@ -4,12 +4,17 @@
 
 #include <string_view>
 
-#include "formats/vst2/VstCallFrame.h"
-#include "formats/vst2/VstModule.h"
-
 namespace grimlift {
 
 namespace {
+
+// Where a form's window delivers its own events unless the form's owner
+// gives a scope of its own: straight to the form.
+class TDirectDelivery final : public window::TDeliveryScope {
+ public:
+  void Deliver(void (*Run)(void* Context), void* Context) override { Run(Context); }
+};
+constinit TDirectDelivery gDirectDelivery;
 
 std::string AssertionText(const char* File, int Line) {
   std::string_view file = File;
@@ -23,17 +28,11 @@ std::string AssertionText(const char* File, int Line) {
 EAssertionFailed::EAssertionFailed(const char* File, int Line)
     : std::logic_error(AssertionText(File, Line)) {}
 
-TWndGUI::TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services)
-    : TWndGUI(&Owner, dynamic_cast<IParameterAccess*>(&Owner), std::move(Services)) {}
-
-TWndGUI::TWndGUI(IParameterAccess* Access, TWndGUIServices Services)
-    : TWndGUI(nullptr, Access, std::move(Services)) {}
-
-TWndGUI::TWndGUI(vsthost::TVSTModule* Owner, IParameterAccess* Access, TWndGUIServices Services)
+TWndGUI::TWndGUI(IParameterAccess* Access, TWndGUIServices Services, window::TDeliveryScope* DeliveryScope)
     : gui::TForm(kClientWidth, kClientHeight),
-      FOwner(Owner),
       FAccess(Access),
       FServices(std::move(Services)),
+      FDeliveryScope(DeliveryScope != nullptr ? DeliveryScope : &gDirectDelivery),
       FEditorThread(std::this_thread::get_id()),
       FLayout(CreateLayout(*this)),
       GSPL(FLayout.GSPL),
@@ -57,7 +56,7 @@ TWndGUI::~TWndGUI() {
   FShownWindow.store(nullptr);
   FWindow.reset();
   try {
-    for (int index = 0; index < 5; ++index) {
+    for (int index = 0; index < kParameterCount; ++index) {
       if ((FOpenGestures & (1u << index)) && FAccess) FAccess->EndEdit(index);
     }
   } catch (...) {
@@ -68,7 +67,7 @@ void TWndGUI::OpenInParent(void* ParentWindow) {
   FShownWindow.store(nullptr);
   FWindow.reset();
   if (FServices.CreateWindow) FWindow = FServices.CreateWindow(*this, ParentWindow);
-  if (FWindow) FWindow->SetDeliveryScope(this);
+  if (FWindow) FWindow->SetDeliveryScope(FDeliveryScope);
   FShownWindow.store(FWindow.get());
   // Shown: the controls take the module's parameters, then the whole
   // window is presented again.
@@ -97,21 +96,6 @@ void TWndGUI::OrphanAtUnload() noexcept {
   if (window::TPlatformWindow* shown = FShownWindow.load()) shown->OrphanAtUnload();
 }
 
-void TWndGUI::Deliver(void (*Run)(void* Context), void* Context) {
-  if (FOwner == nullptr) {
-    Run(Context);
-    return;
-  }
-  const vsthost::TVstCallFrame frame(*FOwner);
-  Run(Context);
-  // The frame's end may free this form: nothing of it is touched after.
-}
-
-bool TWndGUI::Closed() const noexcept {
-  // Without a module (the LV2 UI) the form lives until its UI is cleaned up.
-  return FOwner != nullptr && FOwner->EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
-}
-
 void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
   if (OnEditorThread()) {
     (this->*Update)();
@@ -122,22 +106,31 @@ void TWndGUI::RequestUpdate(int Index, void (TWndGUI::*Update)()) {
 
 void TWndGUI::ApplyPendingUpdates() {
   const std::uint32_t pending = FPendingUpdates.exchange(0);
-  if (pending & (1u << 0)) DoUpdateInput();
-  if (pending & (1u << 1)) DoUpdateOutput();
-  if (pending & (1u << 2)) DoUpdateLED();
-  if (pending & (1u << 3)) DoUpdateTone();
-  if (pending & (1u << 4)) DoUpdateStereoMono();
+  if (pending & (1u << kParamInput)) DoUpdateInput();
+  if (pending & (1u << kParamOutput)) DoUpdateOutput();
+  if (pending & (1u << kParamBypass)) DoUpdateLED();
+  if (pending & (1u << kParamTone)) DoUpdateTone();
+  if (pending & (1u << kParamStereo)) DoUpdateStereoMono();
 }
 
-void TWndGUI::UpdateInput() { RequestUpdate(0, &TWndGUI::DoUpdateInput); }
-void TWndGUI::UpdateOutput() { RequestUpdate(1, &TWndGUI::DoUpdateOutput); }
+void TWndGUI::ParameterChanged(int Index) {
+  switch (Index) {
+    case kParamInput: UpdateInput(); break;
+    case kParamOutput: UpdateOutput(); break;
+    case kParamBypass: UpdateLED(); break;
+    case kParamTone: UpdateTone(); break;
+    case kParamStereo: UpdateStereoMono(); break;
+    default: break;
+  }
+}
+
+void TWndGUI::UpdateInput() { RequestUpdate(kParamInput, &TWndGUI::DoUpdateInput); }
+void TWndGUI::UpdateOutput() { RequestUpdate(kParamOutput, &TWndGUI::DoUpdateOutput); }
 void TWndGUI::UpdateLED() {
   Access(__FILE__, __LINE__);  // the owner check holds on every thread
-  RequestUpdate(2, &TWndGUI::DoUpdateLED);
+  RequestUpdate(kParamBypass, &TWndGUI::DoUpdateLED);
 }
-void TWndGUI::UpdateTone() { RequestUpdate(3, &TWndGUI::DoUpdateTone); }
-void TWndGUI::UpdateStereoMono() { RequestUpdate(4, &TWndGUI::DoUpdateStereoMono); }
-
-vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner) { return new TWndGUI(Owner); }
+void TWndGUI::UpdateTone() { RequestUpdate(kParamTone, &TWndGUI::DoUpdateTone); }
+void TWndGUI::UpdateStereoMono() { RequestUpdate(kParamStereo, &TWndGUI::DoUpdateStereoMono); }
 
 }  // namespace grimlift

@@ -1,12 +1,19 @@
 // TWndGUI: the pedal editor, a fixed 222 x 294 form with two knobs (Tone,
 // output Level), a footswitch with its LED, a stereo/mono toggle and an
-// input-level slider with its caption. It keeps the controls and the
-// module's five parameters in step both ways: a control the user moves
-// writes its parameter through an IParameterAccess (the VST module itself,
-// or an LV2 host's ports), and changes from elsewhere call the Update
-// methods, which move the controls. A drag is one gesture: BeginEdit at its
-// first write, EndEdit at the first Idle (or timer tick) after the mouse
-// lets go; any other change is a gesture of its own.
+// input-level slider with its caption. It knows no plug-in format: it keeps
+// the controls and the five parameters of the core's table in step both
+// ways through an IParameterAccess (a format's module in the same process,
+// or a host's port protocol). A control the user moves writes its
+// parameter; a change from elsewhere reaches the form as ParameterChanged,
+// which runs the parameter's Update method, which moves the control. A drag
+// is one gesture: BeginEdit at its first write, EndEdit at the first Idle
+// (or timer tick) after the mouse lets go; any other change is a gesture of
+// its own.
+//
+// A format embeds the form in a host's window with the plain methods below
+// (client size, OpenInParent, Idle, the calls for other threads and for the
+// library's unload), and may give it the scope its window's own deliveries
+// of events run in (by default they run as they come).
 //
 // Threads. The thread that creates the form is the editor thread; the
 // controls and the platform window are touched on it alone. An Update call
@@ -14,7 +21,7 @@
 // (the host's automation or audio thread) only marks its parameter in an
 // atomic bit set; Idle, called on the editor thread, applies the Update
 // calls of the marked parameters before it pumps the window, and so does
-// each timer tick of the window (for hosts that never send effEditIdle).
+// each timer tick of the window (for hosts that never idle the editor).
 // No lock.
 #pragma once
 
@@ -37,19 +44,15 @@
 #include "toolkit/gui/StitchedDial.h"
 #include "toolkit/gui/StitchedPNGList.h"
 #include "toolkit/gui/StitchedSwitch.h"
-#include "formats/vst2/EditorForm.h"
 #include "toolkit/window/PlatformWindow.h"
-#include "core/ProcessEditor.h"
 #include "core/ParameterAccess.h"
-
-namespace vsthost {
-class TVSTModule;
-}
+#include "core/ParameterTable.h"
 
 namespace grimlift {
 
-// Raised when an invariant of the editor does not hold (its owner is not
-// the plug-in's module). The text reads "Assertion failure (<file>, line <n>)".
+// Raised when an invariant of the editor does not hold (it has no
+// parameters to reach: its owner is not the plug-in's module). The text
+// reads "Assertion failure (<file>, line <n>)".
 class EAssertionFailed : public std::logic_error {
  public:
   EAssertionFailed(const char* File, int Line);
@@ -63,42 +66,45 @@ struct TWndGUIServices {
   std::function<void(const std::string& Address)> OpenURL = &window::OpenURL;
 };
 
-class TWndGUI : public gui::TForm,
-                public vsthost::TCustomEditorForm,
-                public IProcessEditor,
-                private window::TDeliveryScope {
+class TWndGUI : public gui::TForm, public IParameterListener {
  public:
   static constexpr int kClientWidth = 222;
   static constexpr int kClientHeight = 294;
 
-  explicit TWndGUI(vsthost::TVSTModule& Owner, TWndGUIServices Services = {});
-  // A form whose parameters are reached through Access alone, with no VST
-  // module behind it (Access is not null and outlives the form).
-  explicit TWndGUI(IParameterAccess* Access, TWndGUIServices Services = {});
+  // A form whose parameters are reached through Access (which outlives the
+  // form). Null stands for an owner that is not the plug-in's module: the
+  // form then reads every parameter as 0, and whatever would write one or
+  // ask for the bypass raises EAssertionFailed. DeliveryScope (outliving the
+  // form too) is where its window's own deliveries of events run; null:
+  // they run as they come, and the form is never closed from inside one.
+  explicit TWndGUI(IParameterAccess* Access, TWndGUIServices Services = {},
+                   window::TDeliveryScope* DeliveryScope = nullptr);
   ~TWndGUI() override;
 
-  // The vendor's web page (a build setting).
+  // The vendor's web page (the product's identity).
   static const char* VendorURL();
 
-  // --- vsthost::TCustomEditorForm ---------------------------------------
-  int ClientWidth() const override { return gui::TForm::ClientWidth(); }
-  int ClientHeight() const override { return gui::TForm::ClientHeight(); }
+  // --- in a host's window -------------------------------------------------
   // Becomes a child of the host's window and shows itself (FormShow).
-  void OpenInParent(void* ParentWindow) override;
+  void OpenInParent(void* ParentWindow);
   // Applies the Update calls made on other threads, then pumps the window.
   // Does nothing on any thread but the editor thread.
-  void Idle() override;
+  void Idle();
   // Hides the window (any thread); whether the form may go on another thread.
-  void HideFromAnyThread() noexcept override;
-  bool FreeableOnAnyThread() const noexcept override;
-  void OrphanAtUnload() noexcept override;
+  void HideFromAnyThread() noexcept;
+  bool FreeableOnAnyThread() const noexcept;
+  // The library is being unloaded with the form open: its window becomes
+  // inert without being destroyed (any thread).
+  void OrphanAtUnload() noexcept;
 
-  // --- IProcessEditor (any thread) ---------------------------------------
-  void UpdateInput() override;
-  void UpdateOutput() override;
-  void UpdateLED() override;
-  void UpdateTone() override;
-  void UpdateStereoMono() override;
+  // --- changes from elsewhere (any thread) --------------------------------
+  // Runs the Update method of parameter Index (an index of the core's table).
+  void ParameterChanged(int Index) override;
+  void UpdateInput();
+  void UpdateOutput();
+  void UpdateLED();
+  void UpdateTone();
+  void UpdateStereoMono();
 
   // --- event handlers -----------------------------------------------------
   void FormShow();
@@ -112,8 +118,6 @@ class TWndGUI : public gui::TForm,
   void ImgFrontClick(gui::TControl& Sender);
   void OpenURL();
 
-  // The VST module the form belongs to; null for a form made from an access.
-  vsthost::TVSTModule* Owner() const { return FOwner; }
   bool OnEditorThread() const { return std::this_thread::get_id() == FEditorThread; }
   // Parameters whose Update calls wait for the next Idle (bit i: parameter i).
   std::uint32_t PendingUpdates() const { return FPendingUpdates.load(); }
@@ -135,19 +139,11 @@ class TWndGUI : public gui::TForm,
     gui::TGuiSlider& SliderInput;
     gui::TGuiStitchedButton& ButtonBypass;
   };
-  TWndGUI(vsthost::TVSTModule* Owner, IParameterAccess* Access, TWndGUIServices Services);
   static TLayout CreateLayout(gui::TForm& Form);
-  // The window's own deliveries of events run as a call into the owner, so
-  // that a host closing the editor or the module from inside a callback an
-  // event caused only detaches them; they are freed as the delivery ends.
-  void Deliver(void (*Run)(void* Context), void* Context) override;
-  // The host closed the editor (or the module): this form is no longer the
-  // module's editor and waits to be freed.
-  bool Closed() const noexcept override;
   void BindEvents();
 
   // The parameter access; raises EAssertionFailed naming the caller's File
-  // and Line when the owner is a VST module that is not the plug-in's.
+  // and Line when the form has none.
   IParameterAccess& Access(const char* File, int Line) const;
   float ReadParameter(int Index) const;
   // One write, inside the current drag's gesture or as a gesture of its own.
@@ -171,13 +167,13 @@ class TWndGUI : public gui::TForm,
   float ParameterSeen(int Index) const;
   bool ParameterChangedSinceSeen(int Index) const;
 
-  vsthost::TVSTModule* FOwner;
   IParameterAccess* FAccess;
   TWndGUIServices FServices;
+  window::TDeliveryScope* FDeliveryScope;
   const std::thread::id FEditorThread;
   std::atomic<std::uint32_t> FPendingUpdates{0};
   std::uint32_t FOpenGestures = 0;  // bit i: parameter i, editor thread only
-  std::array<std::optional<float>, 5> FSeen{};
+  std::array<std::optional<float>, kParameterCount> FSeen{};
   TLayout FLayout;
   std::unique_ptr<window::TPlatformWindow> FWindow;
   // The window once it is made and shown, for a close on another thread.
@@ -199,9 +195,5 @@ class TWndGUI : public gui::TForm,
   gui::TImage& LEDOn;
   gui::TImage& LEDOff;
 };
-
-// The editor class the module creates its editor from (a
-// vsthost::TEditorFormClass).
-vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner);
 
 }  // namespace grimlift

@@ -9,18 +9,12 @@
 #include "editor/GUI.h"
 #include "editor/InputLevelCaption.h"
 #include "dsp/RoundHalfEven.h"
-#include "formats/vst2/VstModule.h"
+#include "core/Identity.h"
 #include "core/ParameterTable.h"
-
-#ifndef GRIMLIFT_VENDOR_URL
-#error "GRIMLIFT_VENDOR_URL must name the vendor's web page"
-#endif
 
 namespace grimlift {
 
 namespace {
-
-enum : int { kInput = 0, kOutput = 1, kBypass = 2, kTone = 3, kStereo = 4 };
 
 // Compared as doubles; a NaN on either side counts as different.
 bool Differs(double a, double b) { return !(a == b); }
@@ -41,7 +35,7 @@ class TSeenScope {
 
 }  // namespace
 
-const char* TWndGUI::VendorURL() { return GRIMLIFT_VENDOR_URL; }
+const char* TWndGUI::VendorURL() { return identity::kVendorUrl; }
 
 IParameterAccess& TWndGUI::Access(const char* File, int Line) const {
   if (FAccess == nullptr) throw EAssertionFailed(File, Line);
@@ -49,8 +43,7 @@ IParameterAccess& TWndGUI::Access(const char* File, int Line) const {
 }
 
 float TWndGUI::ReadParameter(int Index) const {
-  if (FAccess != nullptr) return FAccess->ParameterValue(Index);
-  return FOwner != nullptr ? FOwner->GetParameter(Index) : 0.0f;
+  return FAccess != nullptr ? FAccess->ParameterValue(Index) : 0.0f;
 }
 
 void TWndGUI::WriteParameter(IParameterAccess& To, int Index, float Value) {
@@ -72,7 +65,7 @@ void TWndGUI::EndFinishedGestures() {
   if (FOpenGestures == 0 || CaptureControl() != nullptr || FAccess == nullptr) return;
   const std::uint32_t open = FOpenGestures;
   FOpenGestures = 0;
-  for (int index = 0; index < 5; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     if (open & (1u << index)) FAccess->EndEdit(index);
   }
 }
@@ -100,18 +93,18 @@ void TWndGUI::FormShow() {
 // --- parameter to control -------------------------------------------------------
 
 void TWndGUI::DoUpdateInput() {
-  const float value = ReadParameter(kInput);
+  const float value = ReadParameter(kParamInput);
   if (Differs(SliderInput.Value(), value)) {
-    const TSeenScope seen(FSeen[kInput], value);
+    const TSeenScope seen(FSeen[kParamInput], value);
     SliderInput.SetValue(value);
   }
   LblInputLevelCaption.SetCaption(InputLevelCaption(SliderInput.Value()));
 }
 
 void TWndGUI::DoUpdateOutput() {
-  const float value = ReadParameter(kOutput);
+  const float value = ReadParameter(kParamOutput);
   if (Differs(DialOutput.Value(), value)) {
-    const TSeenScope seen(FSeen[kOutput], value);
+    const TSeenScope seen(FSeen[kParamOutput], value);
     DialOutput.SetValue(value);
   }
 }
@@ -127,21 +120,21 @@ void TWndGUI::DoUpdateLED() {
 }
 
 void TWndGUI::DoUpdateTone() {
-  const float value = ReadParameter(kTone);
+  const float value = ReadParameter(kParamTone);
   if (Differs(DialTone.Value(), value)) {
-    const TSeenScope seen(FSeen[kTone], value);
+    const TSeenScope seen(FSeen[kParamTone], value);
     DialTone.SetValue(value);
   }
 }
 
 void TWndGUI::DoUpdateStereoMono() {
-  const float value = ReadParameter(kStereo);
+  const float value = ReadParameter(kParamStereo);
   // Nearest whole number, an exact half to the even one (0.5 gives 0).
   const double r = dsp::RoundHalfEvenF(static_cast<double>(value));
   // Lever up (frame 0) is stereo, lever down (frame 1) mono: a lever whose
   // frame equals r shows the wrong position.
   if (SwitchStereoMono.GlyphIndex() == r) {
-    const TSeenScope seen(FSeen[kStereo], value);
+    const TSeenScope seen(FSeen[kParamStereo], value);
     SwitchStereoMono.SetGlyphIndex(static_cast<int>(std::fabs(r - 1.0)));
   }
 }
@@ -150,38 +143,38 @@ void TWndGUI::DoUpdateStereoMono() {
 
 void TWndGUI::SliderInputChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kInput), SliderInput.Value())) WriteParameter(access, kInput, SliderInput.Value());
+  if (Differs(ParameterSeen(kParamInput), SliderInput.Value())) WriteParameter(access, kParamInput, SliderInput.Value());
 }
 
 void TWndGUI::DialOutputChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kOutput), DialOutput.Value())) WriteParameter(access, kOutput, DialOutput.Value());
+  if (Differs(ParameterSeen(kParamOutput), DialOutput.Value())) WriteParameter(access, kParamOutput, DialOutput.Value());
 }
 
 void TWndGUI::DialToneChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kTone), DialTone.Value())) WriteParameter(access, kTone, DialTone.Value());
+  if (Differs(ParameterSeen(kParamTone), DialTone.Value())) WriteParameter(access, kParamTone, DialTone.Value());
 }
 
 void TWndGUI::ButtonBypassClick(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
   // Every click writes: the opposite of the current state.
-  WriteParameter(access, kBypass, access.Bypassed() ? 0.0f : 1.0f);
+  WriteParameter(access, kParamBypass, access.Bypassed() ? 0.0f : 1.0f);
 }
 
 void TWndGUI::SwitchStereoMonoChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
   // Writes on every change, without comparing, unless an Update moved the
   // lever and another thread has changed Stereo since (its own Update follows).
-  if (ParameterChangedSinceSeen(kStereo)) return;
-  WriteParameter(access, kStereo, SwitchStereoMono.GlyphIndex() == 1 ? 0.0f : 1.0f);
+  if (ParameterChangedSinceSeen(kParamStereo)) return;
+  WriteParameter(access, kParamStereo, SwitchStereoMono.GlyphIndex() == 1 ? 0.0f : 1.0f);
 }
 
 // --- the form's own gestures -------------------------------------------------------
 
 void TWndGUI::Setto01Click(gui::TMenuItem&) {
-  // A slider already at 0 raises no change and writes nothing.
-  SliderInput.SetValue(0.0f);
+  // A slider already at its default raises no change and writes nothing.
+  SliderInput.SetValue(kParameters[kParamInput].Default);
 }
 
 void TWndGUI::LblByVelmoClick(gui::TControl&) { OpenURL(); }

@@ -4,6 +4,8 @@
 
 #include "editor/GUI.h"
 #include "editor/art/Artwork.h"
+#include "core/Identity.h"
+#include "core/ParameterTable.h"
 #include "toolkit/image/PngImage.h"
 
 namespace grimlift {
@@ -15,14 +17,20 @@ const gui::TBitmap& Artwork(art::TBlob Blob) {
   return image::SharedPng(std::span<const unsigned char>(Blob.data, Blob.size));
 }
 
-void SetupKnob(gui::TGuiStitchedDial& Dial, const gui::TGuiStitchedPNGList& List, float Min,
-               float Max) {
+// A control's range, start and default are its parameter's.
+template <typename TValueControl>
+void SetParameterRange(TValueControl& Control, int Parameter) {
+  const TParameterInfo& info = kParameters[static_cast<std::size_t>(Parameter)];
+  Control.SetMin(info.Min);
+  Control.SetMax(info.Max);
+  Control.SetValue(info.Default);
+  Control.SetDefaultValue(info.Default);
+}
+
+void SetupKnob(gui::TGuiStitchedDial& Dial, const gui::TGuiStitchedPNGList& List, int Parameter) {
   Dial.SetImageList(&List);
   Dial.SetImageIndex(1);  // "Knob"
-  Dial.SetMin(Min);
-  Dial.SetMax(Max);
-  Dial.SetValue(0.0f);
-  Dial.SetDefaultValue(0.0f);
+  SetParameterRange(Dial, Parameter);
   Dial.SetScrollRange(400.0f);
   Dial.SetWheelStep(1.0f);
   Dial.SetSeeThrough(true);
@@ -31,7 +39,7 @@ void SetupKnob(gui::TGuiStitchedDial& Dial, const gui::TGuiStitchedPNGList& List
 }  // namespace
 
 TWndGUI::TLayout TWndGUI::CreateLayout(gui::TForm& Form) {
-  Form.SetCaption("Velmo Grimlift v0.2");
+  Form.SetCaption(identity::kDisplayName);
   Form.SetColor(gui::kWhite);
 
   auto& list = Form.CreateComponent<gui::TGuiStitchedPNGList>("GSPL");
@@ -79,15 +87,12 @@ TWndGUI::TLayout TWndGUI::CreateLayout(gui::TForm& Form) {
   stereo.SetSeeThrough(true);
 
   auto& tone = Form.CreateControl<gui::TGuiStitchedDial>("DialTone", gui::TRect{35, 40, 64, 64});
-  SetupKnob(tone, list, -15.0f, 15.0f);
+  SetupKnob(tone, list, kParamTone);
   auto& output = Form.CreateControl<gui::TGuiStitchedDial>("DialOutput", gui::TRect{123, 40, 64, 64});
-  SetupKnob(output, list, -100.0f, 100.0f);
+  SetupKnob(output, list, kParamOutput);
 
   auto& slider = Form.CreateControl<gui::TGuiSlider>("SliderInput", gui::TRect{12, 279, 198, 7});
-  slider.SetMin(-200.0f);
-  slider.SetMax(200.0f);
-  slider.SetValue(0.0f);
-  slider.SetDefaultValue(0.0f);
+  SetParameterRange(slider, kParamInput);
   slider.SetColor(gui::kWhite);
   slider.SetSlideColor(gui::kBlack);
   slider.SetBorderColor(gui::kBlack);
@@ -115,7 +120,7 @@ void TWndGUI::BindEvents() {
   SliderInput.OnChange = [this](gui::TControl& sender) { SliderInputChange(sender); };
   ButtonBypass.OnClick = [this](gui::TControl& sender) { ButtonBypassClick(sender); };
   Setto01.OnClick = [this](gui::TMenuItem& sender) { Setto01Click(sender); };
-  // Hosts that never send effEditIdle: the window's timer ticks apply them.
+  // Hosts that never idle the editor: the window's timer ticks apply them.
   OnTimer = [this](gui::TForm&) {
     if (!OnEditorThread()) return;
     ApplyPendingUpdates();

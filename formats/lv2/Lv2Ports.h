@@ -3,14 +3,15 @@
 // binary and the generator of the bundle's Turtle files.
 #include <cstdint>
 
+#include "core/Identity.h"
 #include "core/ParameterBank.h"
 #include "core/ParameterTable.h"
 
 namespace grimlift::lv2 {
 
-inline constexpr const char* kProjectUri = "https://velmo.example/grimlift";
-inline constexpr const char* kPluginUri = "https://velmo.example/lv2/grimlift";
-inline constexpr const char* kUiUri = "https://velmo.example/lv2/grimlift#ui";
+inline constexpr const char* kProjectUri = identity::kLv2ProjectUri;
+inline constexpr const char* kPluginUri = identity::kLv2PluginUri;
+inline constexpr const char* kUiUri = identity::kLv2UiUri;
 inline constexpr const char* kDspBinary = "Grimlift_dsp.so";
 inline constexpr const char* kUiBinary = "Grimlift_ui.so";
 

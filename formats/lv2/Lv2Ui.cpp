@@ -57,7 +57,7 @@ void TLv2Ui::WriteParameter(int Index, float Value) {
   const float port = ParameterToPort(Index, Value);
   if (FWrite != nullptr) FWrite(FController, ControlPort(Index), sizeof port, 0, &port);
   // As the module's change handler does in the VST build.
-  Notify(Index);
+  FForm->ParameterChanged(Index);
 }
 
 void TLv2Ui::PortEvent(std::uint32_t Port, std::uint32_t BufferSize, std::uint32_t Format, const void* Buffer) {
@@ -69,19 +69,7 @@ void TLv2Ui::PortEvent(std::uint32_t Port, std::uint32_t BufferSize, std::uint32
   float value = 0.0f;
   if (!PortParameter(index, port, value)) return;
   FValues[static_cast<std::size_t>(index)] = value;
-  Notify(index);
-}
-
-void TLv2Ui::Notify(int Index) {
-  IProcessEditor& editor = *FForm;
-  switch (Index) {
-    case kParamInput: editor.UpdateInput(); break;
-    case kParamOutput: editor.UpdateOutput(); break;
-    case kParamBypass: editor.UpdateLED(); break;
-    case kParamTone: editor.UpdateTone(); break;
-    case kParamStereo: editor.UpdateStereoMono(); break;
-    default: break;
-  }
+  FForm->ParameterChanged(index);
 }
 
 }  // namespace grimlift::lv2

@@ -42,8 +42,6 @@ class TLv2Ui final : public IParameterAccess {
   void EndEdit(int Index) override;
 
  private:
-  void Notify(int Index);
-
   LV2UI_Write_Function FWrite;
   LV2UI_Controller FController;
   const LV2UI_Touch* FTouch;

@@ -102,16 +102,17 @@ std::string Description() {
   out << kPrefixes
       << "<" << kProjectUri << ">\n"
       << "\ta doap:Project ;\n"
-      << "\tdoap:name \"Grimlift\" ;\n"
-      << "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name \"Velmo\"\n\t] .\n\n"
+      << "\tdoap:name " << Quoted(identity::kProduct) << " ;\n"
+      << "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name " << Quoted(identity::kMaker) << "\n\t] .\n\n"
       << "<" << kPluginUri << ">\n"
       << "\ta lv2:Plugin , lv2:DistortionPlugin ;\n"
-      << "\tdoap:name \"Grimlift\" ;\n"
+      << "\tdoap:name " << Quoted(identity::kProduct) << " ;\n"
       << "\trdfs:comment \"A stereo guitar booster pedal: input gain, high-pass, drive with a hard "
          "clip, tone and output level.\" ;\n"
       << "\tdoap:license <http://opensource.org/licenses/MIT> ;\n"
       << "\tlv2:project <" << kProjectUri << "> ;\n"
-      << "\tlv2:minorVersion 2 ;\n\tlv2:microVersion 0 ;\n"
+      << "\tlv2:minorVersion " << identity::kVersionMinor << " ;\n\tlv2:microVersion " << identity::kVersionPatch
+      << " ;\n"
       << "\tlv2:optionalFeature lv2:hardRTCapable ;\n"
       << "\tui:ui <" << kUiUri << "> ;\n"
       << "\tlv2:port\n";

@@ -1,16 +1,14 @@
 // The plug-in's exported entry point and its composition root: the one
 // place that decides which module, and which editor, a host gets.
 //
-// The module library does not link the editor: the editor library links
-// itself into the Grimlift target and defines GRIMLIFT_WITH_EDITOR there,
-// and the module then hands its factory to the host binding.
+// The module library does not link the editor: the Grimlift target links
+// the editor's library and defines GRIMLIFT_WITH_EDITOR, and the module
+// then hands its factory to the host binding.
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/Process.h"
 
 #ifdef GRIMLIFT_WITH_EDITOR
-namespace grimlift {
-vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner);
-}
+#include "formats/vst2/VstEditor.h"
 #endif
 
 namespace {

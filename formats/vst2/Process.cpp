@@ -1,6 +1,8 @@
 // TProcessModule: fixed settings, creation, close and the sample rate.
 #include "formats/vst2/Process.h"
 
+#include "core/Identity.h"
+
 namespace grimlift {
 
 using vsthost::TVSTModule;
@@ -48,12 +50,12 @@ vsthost::TParameterChangeEvent Bind(THandler Handler) {
 }  // namespace
 
 TProcessModule::TProcessModule() {
-  FEffectName = "Velmo Grimlift v0.2";
-  FProductName = "Velmo Grimlift v0.2";
-  FVendorName = "Velmo";
-  FVersionText = "0.2";
-  SetVersion(0, 2, 0);
-  SetUniqueID(std::string_view("GL\0\0", 4));
+  FEffectName = identity::kDisplayName;
+  FProductName = identity::kDisplayName;
+  FVendorName = identity::kMaker;
+  FVersionText = identity::kShortVersion;
+  SetVersion(identity::kVersionMajor, identity::kVersionMinor, identity::kVersionPatch);
+  SetUniqueID(identity::kVst2UniqueId);
   FPlugCategory = vsthost::vpcEffect;
   SetFlags(vst2::effFlagsCanMono | vst2::effFlagsCanReplacing | vst2::effFlagsCanDoubleReplacing);
   FCanDos = vsthost::kAllCanDos;

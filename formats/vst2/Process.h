@@ -3,7 +3,8 @@
 // parameters of the parameter table (Input, Output, Bypass, Tone, Stereo)
 // with their change handlers and the signal chain live in TGrimliftCore;
 // this module binds them to the VST parameter bookkeeping and tells an open
-// editor of each change. It is also the editor's IParameterAccess.
+// editor of each change (when it is an IParameterListener). It is also the
+// editor's IParameterAccess.
 //
 // Threads: the change handlers run one at a time (see TVSTModule) on
 // whichever thread changed a parameter, as the core asks.
@@ -11,7 +12,6 @@
 
 #include "dsp/DAV_DspFilterBasics.h"
 #include "formats/vst2/VstModule.h"
-#include "core/ProcessEditor.h"
 #include "core/GrimliftCore.h"
 #include "core/ParameterAccess.h"
 
@@ -78,7 +78,7 @@ class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
 
  private:
   void InstallProcessRoutines() noexcept;
-  IProcessEditor* Editor() const noexcept;
+  IParameterListener* Editor() const noexcept;
 
   TGrimliftCore FCore;
 };

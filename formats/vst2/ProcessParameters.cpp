@@ -6,33 +6,33 @@ namespace grimlift {
 
 using vsthost::TVSTModule;
 
-IProcessEditor* TProcessModule::Editor() const noexcept {
-  return dynamic_cast<IProcessEditor*>(EditorForm());
+IParameterListener* TProcessModule::Editor() const noexcept {
+  return dynamic_cast<IParameterListener*>(EditorForm());
 }
 
 void TProcessModule::ParamInputChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyInput(Value);
-  if (IProcessEditor* editor = Editor()) editor->UpdateInput();
+  if (IParameterListener* editor = Editor()) editor->ParameterChanged(kParamInput);
 }
 
 void TProcessModule::ParamOutputChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyOutput(Value);
-  if (IProcessEditor* editor = Editor()) editor->UpdateOutput();
+  if (IParameterListener* editor = Editor()) editor->ParameterChanged(kParamOutput);
 }
 
 void TProcessModule::ParamBypassChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyBypass(Value);
-  if (IProcessEditor* editor = Editor()) editor->UpdateLED();
+  if (IParameterListener* editor = Editor()) editor->ParameterChanged(kParamBypass);
 }
 
 void TProcessModule::ParamToneChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyTone(Value);
-  if (IProcessEditor* editor = Editor()) editor->UpdateTone();
+  if (IParameterListener* editor = Editor()) editor->ParameterChanged(kParamTone);
 }
 
 void TProcessModule::ParamStereoChange(TVSTModule&, std::int32_t, float& Value) {
   FCore.ApplyStereo(Value);
-  if (IProcessEditor* editor = Editor()) editor->UpdateStereoMono();
+  if (IParameterListener* editor = Editor()) editor->ParameterChanged(kParamStereo);
 }
 
 void TProcessModule::SetParamsToDefault() {
@@ -40,7 +40,7 @@ void TProcessModule::SetParamsToDefault() {
 }
 
 void TProcessModule::VSTModuleSoftBypass(TVSTModule&, bool isBypass) {
-  SetParameter(2, isBypass ? 1.0f : 0.0f);
+  SetParameter(kParamBypass, isBypass ? 1.0f : 0.0f);
 }
 
 }  // namespace grimlift

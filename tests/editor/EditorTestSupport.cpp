@@ -56,7 +56,7 @@ vsthost::TCustomEditorForm* CreateTestGUI(vsthost::TVSTModule& Owner) {
     const std::lock_guard<std::mutex> lock(Platform().Mutex);
     Platform().OpenedURLs.push_back(Address);
   };
-  return new TWndGUI(Owner, std::move(services));
+  return new TVstEditor(Owner, std::move(services));
 }
 
 void EditorTest::SetUp() {
@@ -85,8 +85,9 @@ void EditorTest::TearDown() {
 
 TWndGUI& EditorTest::OpenEditor() {
   EXPECT_EQ(Effect->dispatcher(Effect, vst2::effEditOpen, 0, 0, &Parent, 0.0f), 1);
-  Form = dynamic_cast<TWndGUI*>(Module->EditorForm());
-  if (Form == nullptr) throw std::runtime_error("no editor form");
+  auto* editor = dynamic_cast<TVstEditor*>(Module->EditorForm());
+  if (editor == nullptr) throw std::runtime_error("no editor form");
+  Form = &editor->Form();
   return *Form;
 }
 

@@ -1,8 +1,8 @@
 // A host for the editor tests: a real module made through the plug-in's
-// entry helper with a host callback that records automation reports, an
-// editor opened through the dispatcher into a window that only counts its
-// pumps, a browser opener that records addresses, and a pointer that feeds
-// the form with events at window positions.
+// entry helper with a host callback that records automation reports, the
+// VST 2 editor opened through the dispatcher into a window that only counts
+// its pumps, a browser opener that records addresses, and a pointer that
+// feeds the form with events at window positions.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "toolkit/gui/InputEvent.h"
 #include "formats/vst2/Vst2Interface.h"
 #include "formats/vst2/Process.h"
+#include "formats/vst2/VstEditor.h"
 
 namespace grimlift::test {
 
@@ -40,7 +41,7 @@ struct TFakePlatform {
 };
 TFakePlatform& Platform();
 
-// The editor class for the tests: a TWndGUI with the fake window and opener.
+// The editor class for the tests: the VST 2 editor with the fake window and opener.
 vsthost::TCustomEditorForm* CreateTestGUI(vsthost::TVSTModule& Owner);
 
 // A connected module (not yet opened by the host) and its editor.
@@ -49,7 +50,7 @@ class EditorTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // effEditOpen into a dummy parent; returns the form the module made.
+  // effEditOpen into a dummy parent; returns the form of the editor the module made.
   TWndGUI& OpenEditor();
   void CloseEditor();
   void HostSet(int Index, float HostValue) { Effect->setParameter(Effect, Index, HostValue); }

@@ -67,7 +67,7 @@ TEST_F(EditorTest, ControlsTakeTheirPlacesAndSettingsInDrawingOrder) {
 
 TEST_F(EditorTest, EditorsShareTheDecodedArtwork) {
   TWndGUI& form = OpenEditor();
-  TWndGUI other(*Module, TWndGUIServices{nullptr, nullptr});
+  TWndGUI other(Module, TWndGUIServices{nullptr, nullptr});
   EXPECT_EQ(form.GSPL.Item(1)->Bitmap.get(), other.GSPL.Item(1)->Bitmap.get());
   EXPECT_EQ(form.ImgFront.Picture(), other.ImgFront.Picture());
   EXPECT_EQ(form.LEDOn.Picture(), other.LEDOn.Picture());
@@ -348,34 +348,8 @@ TEST_F(EditorTest, TheMakersLabelOpensTheVendorsPage) {
 
 TEST_F(EditorTest, AFailingOpenerIsNotReported) {
   TWndGUIServices services{nullptr, [](const std::string&) { throw std::runtime_error("no browser"); }};
-  TWndGUI form(*Module, std::move(services));
+  TWndGUI form(Module, std::move(services));
   EXPECT_NO_THROW(form.OpenURL());
-}
-
-// A module that is not the plug-in's: the checks name the unit and line.
-TEST(EditorOwnerCheck, RaisesAnAssertionFailureForAForeignOwner) {
-  vsthost::TVSTModule foreign;
-  TWndGUI form(foreign, TWndGUIServices{nullptr, nullptr});
-  EXPECT_NO_THROW(form.UpdateInput());
-  EXPECT_NO_THROW(form.UpdateOutput());
-  EXPECT_NO_THROW(form.UpdateTone());
-  // The lever moves, and the switch's handler checks.
-  EXPECT_THROW(form.UpdateStereoMono(), EAssertionFailed);
-  try {
-    form.UpdateLED();
-    FAIL() << "no assertion failure";
-  } catch (const EAssertionFailed& error) {
-    const std::string text = error.what();
-    EXPECT_EQ(text.rfind("Assertion failure (GUI", 0), 0u) << text;
-    EXPECT_NE(text.find(", line "), std::string::npos) << text;
-  }
-  EXPECT_THROW(form.ButtonBypassClick(form.ButtonBypass), EAssertionFailed);
-  EXPECT_THROW(form.ImgFrontClick(form.ImgFront), EAssertionFailed);
-  EXPECT_THROW(form.DialToneChange(form.DialTone), EAssertionFailed);
-  EXPECT_THROW(form.DialOutputChange(form.DialOutput), EAssertionFailed);
-  EXPECT_THROW(form.SliderInputChange(form.SliderInput), EAssertionFailed);
-  EXPECT_THROW(form.SwitchStereoMonoChange(form.SwitchStereoMono), EAssertionFailed);
-  EXPECT_TRUE(form.LEDOn.Visible());  // nothing else happened
 }
 
 }  // namespace

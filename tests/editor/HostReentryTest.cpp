@@ -190,8 +190,9 @@ TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
       break;
     case TTrigger::EditorClick: {
       Dispatch(e, vst2::effEditOpen, 0, 0, &gParent);
-      auto* form = dynamic_cast<TWndGUI*>(ModuleOf(e)->EditorForm());
-      ASSERT_NE(form, nullptr);
+      auto* editor = dynamic_cast<TVstEditor*>(ModuleOf(e)->EditorForm());
+      ASSERT_NE(editor, nullptr);
+      TWndGUI* form = &editor->Form();
       {
         const std::lock_guard<std::mutex> lock(Platform().Mutex);
         Platform().OnPump = [form] {

@@ -107,7 +107,7 @@ vsthost::TCustomEditorForm* CreateLoggedGUI(vsthost::TVSTModule& Owner) {
     return window;
   };
   services.OpenURL = [](const std::string&) {};
-  return new TWndGUI(Owner, std::move(services));
+  return new TVstEditor(Owner, std::move(services));
 }
 
 class HostThreads : public ::testing::Test {
@@ -134,7 +134,10 @@ class HostThreads : public ::testing::Test {
     const std::lock_guard<std::mutex> lock(gWindowsMutex);
     return gWindows.empty() ? nullptr : gWindows.back();
   }
-  TWndGUI* Form() const { return dynamic_cast<TWndGUI*>(vsthost::TVSTModule::FromEffect(Effect)->EditorForm()); }
+  TWndGUI* Form() const {
+    auto* editor = dynamic_cast<TVstEditor*>(vsthost::TVSTModule::FromEffect(Effect)->EditorForm());
+    return editor == nullptr ? nullptr : &editor->Form();
+  }
   void CloseInstance() {
     Dispatch(Effect, vst2::effClose);
     Effect = nullptr;

@@ -1,8 +1,10 @@
 // The editor's parameter interface: the VST module as the in-process
 // IParameterAccess, tested directly, and the form's sync against an access
-// that records what the form asks of it (as the LV2 UI's does).
+// that records what the form asks of it (as the LV2 UI's does), and the
+// scope of its window's own deliveries.
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,14 +52,7 @@ class TRecordingAccess final : public IParameterAccess {
   }
   void EndEdit(int Index) override { Calls.push_back("end " + std::to_string(Index)); }
   void Notify(int Index) {
-    if (Form == nullptr) return;
-    switch (Index) {
-      case kParamInput: Form->UpdateInput(); break;
-      case kParamOutput: Form->UpdateOutput(); break;
-      case kParamBypass: Form->UpdateLED(); break;
-      case kParamTone: Form->UpdateTone(); break;
-      default: Form->UpdateStereoMono(); break;
-    }
+    if (Form != nullptr) Form->ParameterChanged(Index);
   }
   std::vector<std::string> Take() { return std::exchange(Calls, {}); }
 
@@ -129,6 +124,56 @@ TEST_F(AccessSync, ChangesFromElsewhereMoveTheControlsAndChangeNothingBack) {
     if (call.rfind("write ", 0) == 0) {
       EXPECT_EQ(call, "write 4");
     }
+  }
+}
+
+// A window that keeps what it is given to deliver its own events in.
+class TScopeWindow final : public window::TPlatformWindow {
+ public:
+  void Pump() override {}
+  window::TDeliveryScope* Scope() const { return FDeliveryScope; }
+};
+
+// The scope a form's owner gives it, counting the deliveries it runs.
+class TCountingScope final : public window::TDeliveryScope {
+ public:
+  void Deliver(void (*Run)(void* Context), void* Context) override {
+    ++Deliveries;
+    Run(Context);
+  }
+  int Deliveries = 0;
+};
+
+// A window's own deliveries (its messages, its timer) run in the scope the
+// form's owner gives; without one they reach the form as they come, and
+// the form never counts as closed.
+TEST(FormDeliveries, RunInTheOwnersScopeOrStraightToTheForm) {
+  for (const bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "a scope from the owner" : "no scope");
+    TRecordingAccess access;
+    TCountingScope owner;
+    TScopeWindow* window = nullptr;
+    TWndGUIServices services{[&](gui::TForm&, void*) -> std::unique_ptr<window::TPlatformWindow> {
+                               auto made = std::make_unique<TScopeWindow>();
+                               window = made.get();
+                               return made;
+                             },
+                             nullptr};
+    TWndGUI form(&access, std::move(services), owned ? &owner : nullptr);
+    access.Form = &form;
+    form.OpenInParent(nullptr);
+    ASSERT_NE(window, nullptr);
+    window::TDeliveryScope* scope = window->Scope();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope == &owner, owned);
+
+    TPointer pointer(form);
+    scope->Deliver([](void* p) { static_cast<TPointer*>(p)->Click(gui::TMouseButton::mbLeft, kBypassX, kBypassY); },
+                   &pointer);
+    EXPECT_EQ(access.Values[kParamBypass], 1.0f);
+    EXPECT_TRUE(form.LEDOff.Visible());
+    EXPECT_EQ(owner.Deliveries, owned ? 1 : 0);
+    EXPECT_FALSE(scope->Closed());
   }
 }
 

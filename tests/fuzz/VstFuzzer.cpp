@@ -27,7 +27,8 @@
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstModule.h"
 #include "formats/vst2/Process.h"
-#include "core/ProcessEditor.h"
+#include "core/ParameterAccess.h"
+#include "core/ParameterTable.h"
 #include "tests/fuzz/GuardedPage.h"
 
 // The LV2 entries, driven by a share of the inputs (Lv2Fuzz.cpp).
@@ -118,20 +119,17 @@ std::intptr_t FuzzHost(AEffect* Effect, std::int32_t Opcode, std::int32_t, std::
 
 // A stand-in editor that behaves towards the module as the real one does:
 // showing it writes Stereo back, and a pump may click the footswitch.
-class TFuzzEditor : public vsthost::TCustomEditorForm, public grimlift::IProcessEditor {
+class TFuzzEditor : public vsthost::TCustomEditorForm, public grimlift::IParameterListener {
  public:
   explicit TFuzzEditor(vsthost::TVSTModule& Owner) : FOwner(Owner) {}
   int ClientWidth() const override { return 222; }
   int ClientHeight() const override { return 294; }
   void OpenInParent(void*) override { FOwner.SetParameter(4, FOwner.GetParameter(4)); }
   void Idle() override { FOwner.SetParameter(2, FOwner.GetParameter(2) > 0.5f ? 0.0f : 1.0f); }
-  void UpdateInput() override { ++FUpdates; }
-  void UpdateOutput() override { ++FUpdates; }
-  void UpdateLED() override { ++FUpdates; }
-  void UpdateTone() override { ++FUpdates; }
-  void UpdateStereoMono() override {
+  void ParameterChanged(int Index) override {
+    ++FUpdates;
     // The lever moves and writes its value back once, as the real one does.
-    if (++FUpdates % 2 == 1) FOwner.SetParameter(4, FOwner.GetParameter(4));
+    if (Index == grimlift::kParamStereo && FUpdates % 2 == 1) FOwner.SetParameter(4, FOwner.GetParameter(4));
   }
 
  private:

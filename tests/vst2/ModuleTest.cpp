@@ -28,7 +28,7 @@ struct TEditorLog {
 };
 TEditorLog* gLog = nullptr;
 
-class TStandInEditor : public vsthost::TCustomEditorForm, public grimlift::IProcessEditor {
+class TStandInEditor : public vsthost::TCustomEditorForm, public grimlift::IParameterListener {
  public:
   explicit TStandInEditor(TProcessModule& Owner) : FOwner(Owner) {}
   ~TStandInEditor() override {
@@ -39,11 +39,11 @@ class TStandInEditor : public vsthost::TCustomEditorForm, public grimlift::IProc
   int ClientWidth() const override { return 222; }
   int ClientHeight() const override { return 294; }
   void OpenInParent(void* Parent) override { gLog->Parent = Parent; }
-  void UpdateInput() override { gLog->Updates.push_back("Input"); }
-  void UpdateOutput() override { gLog->Updates.push_back("Output"); }
-  void UpdateLED() override { gLog->Updates.push_back("LED"); }
-  void UpdateTone() override { gLog->Updates.push_back("Tone"); }
-  void UpdateStereoMono() override { gLog->Updates.push_back("StereoMono"); }
+  // Logged by the name of the real editor's Update method for the parameter.
+  void ParameterChanged(int Index) override {
+    static const char* const kUpdates[] = {"Input", "Output", "LED", "Tone", "StereoMono"};
+    gLog->Updates.push_back(Index >= 0 && Index < grimlift::kParameterCount ? kUpdates[Index] : "?");
+  }
 
  private:
   TProcessModule& FOwner;

@@ -2,7 +2,9 @@
 // with the top rim, the battery-cover slot, the two jacks and the printed legend.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "core/Identity.h"
 #include "tools/artgen/Drawings.h"
 #include "tools/artgen/PrintedText.h"
 
@@ -185,8 +187,8 @@ void DrawLegend(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   PrintInBox(cr, TFace::SansBold, "TONE", {57, 27, 77, 31});
   PrintInBox(cr, TFace::SansBold, "LEVEL", {143, 27, 165, 32});
-  PrintInBox(cr, TFace::MonoBold, "Grimlift", {54, 124, 167, 136});
-  PrintInBox(cr, TFace::SansBold, "v0.2", {172, 136, 189, 140});
+  PrintInBox(cr, TFace::MonoBold, grimlift::identity::kProduct, {54, 124, 167, 136});
+  PrintInBox(cr, TFace::SansBold, "v" + std::string(grimlift::identity::kShortVersion), {172, 136, 189, 140});
   PrintInBox(cr, TFace::SansCondensedBold, "NORMAL/EFFECT", {67, 197, 153, 206});
   PrintInBox(cr, TFace::SansBold, "STEREO", {23, 217, 54, 222});
   PrintInBox(cr, TFace::SansBold, "ON", {55, 231, 65, 235});

@@ -36,6 +36,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "core/Identity.h"
 #include "dsp/DAV_DspFilterBasics.h"
 #include "editor/GUI.h"
 #include "formats/common/DenormalGuard.h"
@@ -262,7 +263,7 @@ std::vector<TRow> MeasureLv2(const std::string& Bundle, const TOptions& Options)
             d->run(handle, static_cast<std::uint32_t>(Frames));
           },
           2, Options, stereo, live);
-      rows.push_back({"Velmo Grimlift v0.2 (LV2)", 32, stereo, live, ns.first, ns.second});
+      rows.push_back({std::string(grimlift::identity::kDisplayName) + " (LV2)", 32, stereo, live, ns.first, ns.second});
     }
   }
   d->deactivate(handle);
@@ -299,7 +300,7 @@ struct TEditorCost {
 TEditorCost MeasureEditor(const TOptions& Options) {
   grimlift::TProcessModule module;
   module.Create();
-  grimlift::TWndGUI form(module, grimlift::TWndGUIServices{nullptr, nullptr});
+  grimlift::TWndGUI form(&module, grimlift::TWndGUIServices{nullptr, nullptr});
   form.FormShow();
   gui::TBitmap picture(form.ClientWidth(), form.ClientHeight());
   form.Render(picture);

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "core/Identity.h"
 #include "editor/EditorSnapshot.h"
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/Process.h"
@@ -15,7 +16,6 @@
 namespace render {
 namespace {
 
-constexpr char kGrimliftName[] = "Velmo Grimlift v0.2";
 constexpr int kGrimliftParams = 5;
 
 intptr_t quietHost(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
@@ -35,13 +35,14 @@ std::vector<unsigned char> drawEditor(const std::array<float, kGrimliftParams>& 
     ~Closer() { e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0.0f); }
   } closer{effect};
   for (int i = 0; i < kGrimliftParams; ++i) effect->setParameter(effect, i, normalized[static_cast<size_t>(i)]);
-  return grimlift::RenderEditorPng(*static_cast<vsthost::TVSTModule*>(effect->user));
+  auto& module = static_cast<grimlift::TProcessModule&>(*static_cast<vsthost::TVSTModule*>(effect->user));
+  return grimlift::RenderEditorPng(module);
 }
 
 }  // namespace
 
 void writeEditorPng(const PluginHost& plugin, const std::string& path) {
-  if (plugin.numParams() != kGrimliftParams || plugin.text(vst2::effGetEffectName) != kGrimliftName) {
+  if (plugin.numParams() != kGrimliftParams || plugin.text(vst2::effGetEffectName) != grimlift::identity::kDisplayName) {
     throw RenderError("--editor-png draws Grimlift's editor; " + plugin.path() + " is not Grimlift");
   }
   std::array<float, kGrimliftParams> normalized{};
