@@ -23,7 +23,6 @@ class TVstEditor final : public vsthost::TCustomEditorForm,
   explicit TVstEditor(vsthost::TVSTModule& Owner, TWndGUIServices Services = {});
 
   TWndGUI& Form() noexcept { return FForm; }
-  vsthost::TVSTModule& Owner() const noexcept { return FOwner; }
 
   // --- vsthost::TCustomEditorForm -----------------------------------------
   int ClientWidth() const override { return FForm.ClientWidth(); }
