@@ -31,6 +31,10 @@ class TEditQueue {
     FHead.store(head + 1, std::memory_order_release);
     return true;
   }
+  // Main thread: entries that fit for certain (the consumer may free more).
+  std::size_t Free() const noexcept {
+    return kCapacity - (FHead.load(std::memory_order_relaxed) - FTail.load(std::memory_order_acquire));
+  }
   // Consumer: the oldest entry, left in place until Pop.
   const TEditEntry* Front() const noexcept {
     const std::size_t tail = FTail.load(std::memory_order_relaxed);

@@ -44,7 +44,7 @@ float TClapPlugin::ParameterValue(int Index) const {
 void TClapPlugin::BeginEdit(int Index) {
   if (ParamIndex(static_cast<TId>(Index)) < 0 || FInGesture[static_cast<std::size_t>(Index)]) return;
   FInGesture[static_cast<std::size_t>(Index)] = true;
-  QueueEdit(kEventParamGestureBegin, Index, 0.0);
+  FGestureQueued[static_cast<std::size_t>(Index)] = QueueEdit(kEventParamGestureBegin, Index, 0.0, 2);
   RequestFlush();
 }
 
@@ -54,24 +54,27 @@ void TClapPlugin::WriteParameter(int Index, float Value) {
   float value;
   if (!PlainToParameter(Index, Value, value)) return;
   SetFromMain(Index, value);
-  const bool alone = !FInGesture[static_cast<std::size_t>(Index)];
-  if (alone) QueueEdit(kEventParamGestureBegin, Index, 0.0);
-  QueueEdit(kEventParamValue, Index, value);
-  if (alone) QueueEdit(kEventParamGestureEnd, Index, 0.0);
+  const auto at = static_cast<std::size_t>(Index);
+  if (!FInGesture[at]) {
+    if (QueueEdit(kEventParamGestureBegin, Index, 0.0, 3)) {
+      QueueEdit(kEventParamValue, Index, value, 2);
+      QueueEdit(kEventParamGestureEnd, Index, 0.0, 1);
+    }
+  } else if (FGestureQueued[at]) {
+    QueueEdit(kEventParamValue, Index, value, 2);
+  }
   RequestFlush();
 }
 
 void TClapPlugin::EndEdit(int Index) {
   if (ParamIndex(static_cast<TId>(Index)) < 0 || !FInGesture[static_cast<std::size_t>(Index)]) return;
   FInGesture[static_cast<std::size_t>(Index)] = false;
-  QueueEdit(kEventParamGestureEnd, Index, 0.0);
+  if (FGestureQueued[static_cast<std::size_t>(Index)]) QueueEdit(kEventParamGestureEnd, Index, 0.0, 1);
   RequestFlush();
 }
 
-void TClapPlugin::QueueEdit(std::uint16_t Type, int Index, double Value) noexcept {
-  // A full queue (a host that neither processes nor flushes) drops the
-  // news; the value itself holds all the same.
-  FEdits.Push({Type, ParamId(Index), Value});
+bool TClapPlugin::QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept {
+  return FEdits.Free() >= Room && FEdits.Push({Type, ParamId(Index), Value});
 }
 
 void TClapPlugin::RequestFlush() const noexcept {

@@ -73,7 +73,9 @@ class TClapPlugin final : public IParameterAccess {
   // sound at the applier's next call; the host hears each gesture as
   // gesture begin, value events and gesture end from process or flush,
   // and is asked for a flush while the instance is not processing. A write
-  // outside a gesture goes out wrapped in a gesture of its own.
+  // outside a gesture goes out wrapped in a gesture of its own. While a
+  // host neither processes nor flushes, the queue fills and the news of
+  // later gestures is dropped, each gesture whole (its values still hold).
   float ParameterValue(int Index) const override;
   bool Bypassed() const override { return FCore.Bypass(); }
   void BeginEdit(int Index) override;
@@ -98,7 +100,9 @@ class TClapPlugin final : public IParameterAccess {
   // Applier: the editor's gestures as output events, in order, until the
   // host's list takes no more.
   void SendEdits(const TOutputEvents* Out) noexcept;
-  void QueueEdit(std::uint16_t Type, int Index, double Value) noexcept;
+  // Main thread: one gesture's news, queued only whole: an entry goes in
+  // while room for the gesture's end stays.
+  bool QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept;
   void RequestFlush() const noexcept;
   template <typename TSample>
   void Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept;
@@ -117,7 +121,10 @@ class TClapPlugin final : public IParameterAccess {
   TParameterValues FApplied{};                   // the applier's: what the core runs with
 
   TEditQueue FEdits;
-  std::array<bool, kParameterCount> FInGesture{};  // the main thread's
+  // The main thread's: a gesture is open, and its begin was queued (a full
+  // queue drops a gesture's news whole).
+  std::array<bool, kParameterCount> FInGesture{};
+  std::array<bool, kParameterCount> FGestureQueued{};
 };
 
 // The extension records the instance hands out (one file each).
