@@ -41,10 +41,14 @@ float TClapPlugin::ParameterValue(int Index) const {
   return ParamIndex(static_cast<TId>(Index)) < 0 ? 0.0f : Value(Index);
 }
 
+// Room is kept for a gesture's end and its last value: a gesture the host
+// hears of ends with the value the editor wrote last.
 void TClapPlugin::BeginEdit(int Index) {
   if (ParamIndex(static_cast<TId>(Index)) < 0 || FInGesture[static_cast<std::size_t>(Index)]) return;
-  FInGesture[static_cast<std::size_t>(Index)] = true;
-  FGestureQueued[static_cast<std::size_t>(Index)] = QueueEdit(kEventParamGestureBegin, Index, 0.0, 2);
+  const auto at = static_cast<std::size_t>(Index);
+  FInGesture[at] = true;
+  FGestureQueued[at] = QueueEdit(kEventParamGestureBegin, Index, 0.0, 3);
+  FLastValueQueued[at] = true;
   RequestFlush();
 }
 
@@ -61,15 +65,18 @@ void TClapPlugin::WriteParameter(int Index, float Value) {
       QueueEdit(kEventParamGestureEnd, Index, 0.0, 1);
     }
   } else if (FGestureQueued[at]) {
-    QueueEdit(kEventParamValue, Index, value, 2);
+    FLastValueQueued[at] = QueueEdit(kEventParamValue, Index, value, 3);
   }
   RequestFlush();
 }
 
 void TClapPlugin::EndEdit(int Index) {
   if (ParamIndex(static_cast<TId>(Index)) < 0 || !FInGesture[static_cast<std::size_t>(Index)]) return;
-  FInGesture[static_cast<std::size_t>(Index)] = false;
-  if (FGestureQueued[static_cast<std::size_t>(Index)]) QueueEdit(kEventParamGestureEnd, Index, 0.0, 1);
+  const auto at = static_cast<std::size_t>(Index);
+  FInGesture[at] = false;
+  if (!FGestureQueued[at]) return;
+  if (!FLastValueQueued[at]) QueueEdit(kEventParamValue, Index, Value(Index), 2);
+  QueueEdit(kEventParamGestureEnd, Index, 0.0, 1);
   RequestFlush();
 }
 

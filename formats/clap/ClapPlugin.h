@@ -74,8 +74,9 @@ class TClapPlugin final : public IParameterAccess {
   // gesture begin, value events and gesture end from process or flush,
   // and is asked for a flush while the instance is not processing. A write
   // outside a gesture goes out wrapped in a gesture of its own. While a
-  // host neither processes nor flushes, the queue fills and the news of
-  // later gestures is dropped, each gesture whole (its values still hold).
+  // host neither processes nor flushes, the queue fills: the news of later
+  // gestures is dropped whole, and a gesture under way sends its last value
+  // and its end (its values all hold all the same).
   float ParameterValue(int Index) const override;
   bool Bypassed() const override { return FCore.Bypass(); }
   void BeginEdit(int Index) override;
@@ -100,8 +101,8 @@ class TClapPlugin final : public IParameterAccess {
   // Applier: the editor's gestures as output events, in order, until the
   // host's list takes no more.
   void SendEdits(const TOutputEvents* Out) noexcept;
-  // Main thread: one gesture's news, queued only whole: an entry goes in
-  // while room for the gesture's end stays.
+  // Main thread: an entry of a gesture's news, queued when Room entries
+  // fit (itself and what the gesture keeps room for).
   bool QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept;
   void RequestFlush() const noexcept;
   template <typename TSample>
@@ -121,10 +122,11 @@ class TClapPlugin final : public IParameterAccess {
   TParameterValues FApplied{};                   // the applier's: what the core runs with
 
   TEditQueue FEdits;
-  // The main thread's: a gesture is open, and its begin was queued (a full
-  // queue drops a gesture's news whole).
+  // The main thread's: a gesture is open, its begin was queued (a full
+  // queue drops a gesture's news whole), and so was its latest value.
   std::array<bool, kParameterCount> FInGesture{};
   std::array<bool, kParameterCount> FGestureQueued{};
+  std::array<bool, kParameterCount> FLastValueQueued{};
 };
 
 // The extension records the instance hands out (one file each).

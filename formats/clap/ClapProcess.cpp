@@ -32,15 +32,18 @@ bool BothChannels(TSample* const* Channels) noexcept {
 
 bool SilentState(dsp::TBiquadState State) noexcept { return State.s1 == 0.0 && State.s2 == 0.0; }
 
-// A host event as a parameter value to take: false for anything else.
-bool DecodeParamValue(const TEventHeader* Event, int& Index, float& Value) noexcept {
-  if (Event == nullptr || Event->space_id != kCoreEventSpaceId || Event->type != kEventParamValue ||
-      Event->size < sizeof(TEventParamValue))
+// A host event as a parameter value to take, with its frame: false for
+// anything else. The host's list may hold its events at any alignment.
+bool DecodeParamValue(const TEventHeader* Event, int& Index, float& Value, std::uint32_t& Time) noexcept {
+  if (Event == nullptr) return false;
+  TEventHeader header;
+  std::memcpy(&header, Event, sizeof header);
+  if (header.space_id != kCoreEventSpaceId || header.type != kEventParamValue || header.size < sizeof(TEventParamValue))
     return false;
-  // The host's list may hold its events at any alignment.
   TEventParamValue e;
   std::memcpy(&e, Event, sizeof e);
   Index = ParamIndex(e.param_id);
+  Time = header.time;
   return Index >= 0 && PlainToParameter(Index, e.value, Value);
 }
 
@@ -86,11 +89,11 @@ void TClapPlugin::Render(const TProcess& Data, const TSample* const* Inputs, TSa
                                   ? events->size(events)
                                   : 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const TEventHeader* event = events->get(events, i);
     int index;
     float value;
-    if (!DecodeParamValue(event, index, value)) continue;
-    run(std::min(event->time, frames));
+    std::uint32_t time;
+    if (!DecodeParamValue(events->get(events, i), index, value, time)) continue;
+    run(std::min(time, frames));
     TakeValue(index, value);
   }
   run(frames);
@@ -108,7 +111,8 @@ void TClapPlugin::ApplyEvents(const TInputEvents* Events) noexcept {
   for (std::uint32_t i = 0; i < count; ++i) {
     int index;
     float value;
-    if (DecodeParamValue(Events->get(Events, i), index, value)) TakeValue(index, value);
+    std::uint32_t time;
+    if (DecodeParamValue(Events->get(Events, i), index, value, time)) TakeValue(index, value);
   }
 }
 

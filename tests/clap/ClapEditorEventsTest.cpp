@@ -130,9 +130,9 @@ TEST(ClapEditorEvents, AHostThatNeverFlushesLosesTheNewsOfLaterGesturesWhole) {
   EXPECT_EQ(f.Flush(), (std::vector<TSentEvent>{Begin(kParamTone), Value(kParamTone, 5.0), End(kParamTone)}));
 }
 
-// A gesture begun with room for its end keeps its end's place however many
+// A gesture begun keeps room for its last value and its end however many
 // values come.
-TEST(ClapEditorEvents, AGestureThatFillsTheQueueStillEnds) {
+TEST(ClapEditorEvents, AGestureThatFillsTheQueueStillEndsOnItsLastValue) {
   TLinked f;
   f.Editor().BeginEdit(kParamInput);
   for (int i = 0; i < 400; ++i) f.Editor().WriteParameter(kParamInput, static_cast<float>(i % 400 - 200));
@@ -141,7 +141,8 @@ TEST(ClapEditorEvents, AGestureThatFillsTheQueueStillEnds) {
   ASSERT_EQ(sent.size(), 256u);
   EXPECT_EQ(sent.front(), Begin(kParamInput));
   EXPECT_EQ(sent[1], Value(kParamInput, -200.0));
-  EXPECT_EQ(sent[254], Value(kParamInput, 53.0));  // the 254th write
+  EXPECT_EQ(sent[253], Value(kParamInput, 52.0));  // the 253rd write: no room after it
+  EXPECT_EQ(sent[254], Value(kParamInput, 199.0));  // the last
   EXPECT_EQ(sent.back(), End(kParamInput));
   EXPECT_EQ(f.Instance.Value(kParamInput), 199.0);
 }

@@ -256,7 +256,7 @@ bool TClapInstance::LoadState(const std::vector<unsigned char>& Bytes, std::size
                         auto& src = *static_cast<TSource*>(S->ctx);
                         const std::size_t n =
                             std::min({static_cast<std::size_t>(Size), src.Bytes->size() - src.At, src.PerRead});
-                        std::memcpy(Data, src.Bytes->data() + src.At, n);
+                        if (n > 0) std::memcpy(Data, src.Bytes->data() + src.At, n);
                         src.At += n;
                         return static_cast<std::int64_t>(n);
                       }};

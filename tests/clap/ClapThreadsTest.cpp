@@ -1,7 +1,7 @@
 // The main thread writes (the editor, state loads) while the audio thread
 // plays and applies the host's automation: no data race (ThreadSanitizer
-// runs this), no lost news, and afterwards the sound is that of the values
-// the parameters hold.
+// runs this), the host hears whole gestures, and afterwards the sound is
+// that of the values the parameters hold.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,7 +39,8 @@ TEST(ClapThreads, MainThreadWritesWhilePlayingConvergeOnTheHeldValues) {
   const TPlugin* p = f.Instance.Plugin();
   IParameterAccess& editor = *TClapPlugin::From(p);
   std::atomic<bool> playing{true};
-  std::atomic<int> gestureEvents{0};
+  std::atomic<std::uint32_t> blocks{0};
+  std::vector<TSentEvent> heard;
   std::thread audio([&] {
     TOutputEventList sent(1 << 20);
     std::vector<float> in(64, 0.1f), out(128);
@@ -50,9 +51,14 @@ TEST(ClapThreads, MainThreadWritesWhilePlayingConvergeOnTheHeldValues) {
       automation.AddValue(block % 64, kParamInput, static_cast<double>(block % 400) - 200.0);
       automation.AddValue(block % 61, kParamBypass, block % 7 == 0 ? 1.0 : 0.0);
       f.Instance.Process<float>(ins, outs, 64, automation.List(), sent.List());
+      blocks = block + 1;
     }
-    gestureEvents = static_cast<int>(sent.Events.size());
+    heard = sent.Events;
   });
+  const auto waitForBlocks = [&](std::uint32_t Count) {
+    while (blocks.load() < Count) std::this_thread::yield();
+  };
+  waitForBlocks(1);
   std::vector<unsigned char> state;
   for (int i = 0; i < 2000; ++i) {
     editor.BeginEdit(kParamTone);
@@ -62,9 +68,18 @@ TEST(ClapThreads, MainThreadWritesWhilePlayingConvergeOnTheHeldValues) {
     if (i % 50 == 25) f.Instance.LoadState(state);
     if (i % 100 == 0) std::this_thread::yield();
   }
+  waitForBlocks(blocks.load() + 2);  // the last news goes out
   playing = false;
   audio.join();
-  EXPECT_GT(gestureEvents.load(), 0);
+  // Whole gestures, in order (a slow audio thread may leave some unheard).
+  ASSERT_FALSE(heard.empty());
+  for (std::size_t at = 0; at < heard.size(); at += 3) {
+    ASSERT_LE(at + 3, heard.size());
+    EXPECT_EQ(heard[at].Type, kEventParamGestureBegin);
+    EXPECT_EQ(heard[at + 1].Type, kEventParamValue);
+    EXPECT_EQ(heard[at + 2].Type, kEventParamGestureEnd);
+  }
+  EXPECT_EQ(heard.back().Type, kEventParamGestureEnd);
 
   // What the instance now plays is what a fresh one plays at the values it holds.
   Play(f.Instance, 64);  // takes up the last writes
