@@ -6,7 +6,7 @@
 //
 // A block needs the stereo input and output buffers, both 32-bit or both
 // 64-bit; without them its events still apply, nothing is written and the
-// answer is ERROR. Events that are not parameter values, or name no
+// answer is ERROR (a block of no frames needs no buffers). Events that are not parameter values, or name no
 // parameter, or carry NaN, are passed over; an event past the block's end
 // applies after its last frame, and one out of time order at the frame the
 // block has reached.
@@ -66,7 +66,7 @@ TProcessStatus TClapPlugin::Process(const TProcess* Data) noexcept {
     }
   }
   ApplyEvents(Data->in_events);
-  return kProcessError;
+  return Data->frames_count == 0 ? IdleStatus() : kProcessError;
 }
 
 template <typename TSample>

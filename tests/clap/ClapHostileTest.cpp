@@ -182,8 +182,10 @@ TEST(ClapHostile, MissingOrShortBuffersGetErrorAndTheEventsStillApply) {
     std::memset(filled, 0x7F, sizeof filled);
     EXPECT_EQ(std::memcmp(out32, filled, sizeof out32), 0) << c.Name;
   }
-  // Null lists and pointers.
+  // Null lists and pointers; a block of no frames needs no buffers.
   TProcess empty{};
+  EXPECT_NE(p->process(p, &empty), kProcessError);
+  empty.frames_count = 1;
   EXPECT_EQ(p->process(p, &empty), kProcessError);
   EXPECT_EQ(p->process(p, nullptr), kProcessError);
   // No frames: nothing to play, but the events apply.
