@@ -319,4 +319,3 @@ int FuzzClapEntries(const std::uint8_t* Data, std::size_t Size) {
   host.Plugin = nullptr;
   return 0;
 }
-}  // namespace
