@@ -24,7 +24,8 @@ echo "== fuzzing the PNG decoder for ${seconds} s"
 
 # The plug-in's host entries: random dispatcher, parameter and audio calls
 # with guard-paged buffers, and host calls made from inside callbacks; a
-# quarter of the inputs drive the LV2 entries instead.
+# quarter of the inputs drive the LV2 entries instead, a quarter the CLAP
+# entries.
 vst_corpus=$dir/vst-corpus
 mkdir -p "$vst_corpus"
 echo "== fuzzing the host entries for ${seconds} s"

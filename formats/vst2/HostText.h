@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+
 namespace vsthost {
 
 // Copies at most Size - 1 bytes of Text into Dest and always terminates it.

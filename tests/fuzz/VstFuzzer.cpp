@@ -31,8 +31,10 @@
 #include "core/ParameterTable.h"
 #include "tests/fuzz/GuardedPage.h"
 
-// The LV2 entries, driven by a share of the inputs (Lv2Fuzz.cpp).
+// The LV2 and CLAP entries, each driven by a share of the inputs
+// (Lv2Fuzz.cpp, ClapFuzz.cpp).
 int FuzzLv2Entries(const std::uint8_t* Data, std::size_t Size);
+int FuzzClapEntries(const std::uint8_t* Data, std::size_t Size);
 
 namespace {
 
@@ -264,8 +266,9 @@ void RunOne(TState& S, bool Nested) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A quarter of the inputs drive the LV2 entries instead.
+  // A quarter of the inputs drive the LV2 entries instead, a quarter the CLAP entries.
   if (size > 0 && data[0] % 4 == 0) return FuzzLv2Entries(data + 1, size - 1);
+  if (size > 0 && data[0] % 4 == 1) return FuzzClapEntries(data + 1, size - 1);
   FuzzedDataProvider d(data, size);
   TState state;
   state.Data = &d;

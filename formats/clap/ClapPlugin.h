@@ -1,0 +1,138 @@
+#pragma once
+// TClapPlugin: one instance of Grimlift as a CLAP host holds it. It owns the
+// core and the record the host calls through (TPlugin), keeps the five
+// parameter values, and is the editor's IParameterAccess.
+//
+// Threads, as the interface rules them: init, destroy, activate,
+// deactivate, the parameter texts and values, state and ports run on the
+// main thread; process, start/stop_processing and reset on the audio
+// thread; flush on the audio thread while active, else on the main thread,
+// never beside process. Whoever runs process or flush (the "applier") is
+// the only one to apply values to the core while the instance is active;
+// while inactive that is the main thread. A value the main thread sets
+// while active (a state load, the editor) is stored and marked, and the
+// applier takes it up at the start of its next call. The audio thread
+// never locks, allocates or waits.
+//
+// Every entry answers calls out of order, null pointers and unknown ids
+// with a defined answer (ClapPlugin.cpp names them), and lets no exception
+// out.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "core/GrimliftCore.h"
+#include "core/ParameterAccess.h"
+#include "core/ParameterTable.h"
+#include "formats/clap/ClapAbi.h"
+#include "formats/clap/ClapEditQueue.h"
+
+namespace grimlift::clap {
+
+using TParameterValues = std::array<float, kParameterCount>;
+
+class TClapPlugin final : public IParameterAccess {
+ public:
+  // The factory's creation, at the table's defaults: null without a usable
+  // host record (null, or a CLAP version before 1.0) or when memory runs
+  // out. Calls nothing of the host.
+  static TClapPlugin* Create(const THost* Host) noexcept;
+  // The instance behind a record the host hands back; null for a null
+  // record or one that is not an instance's own.
+  static TClapPlugin* From(const TPlugin* Plugin) noexcept;
+  const TPlugin* Table() const noexcept { return &FTable; }
+
+  // --- lifecycle (ClapPlugin.cpp) ----------------------------------------
+  bool Init() noexcept;
+  void Destroy() noexcept;  // deletes the instance, active or not
+  bool Activate(double SampleRate) noexcept;
+  void Deactivate() noexcept;
+  bool StartProcessing() noexcept;
+  void StopProcessing() noexcept;
+  void Reset() noexcept;
+  const void* Extension(const char* Id) const noexcept;
+  void OnMainThread() noexcept {}
+  bool Active() const noexcept { return FActive.load(std::memory_order_acquire); }
+  bool Processing() const noexcept { return FProcessing.load(std::memory_order_acquire); }
+
+  // --- audio (ClapProcess.cpp) -------------------------------------------
+  TProcessStatus Process(const TProcess* Data) noexcept;
+  void Flush(const TInputEvents* In, const TOutputEvents* Out) noexcept;
+
+  // --- values (ClapParams.cpp) -------------------------------------------
+  // The value a parameter holds: the latest set by the host's events, a
+  // state load or the editor. Any thread.
+  float Value(int Index) const noexcept;
+  TParameterValues Values() const noexcept;
+  // Main thread: new values for all five (a state load; the host hears of
+  // them through its parameter rescan).
+  void LoadValues(const TParameterValues& Values) noexcept;
+
+  // --- IParameterAccess: the editor, on the main thread --------------------
+  // A write holds at once (ParameterValue reads it back) and reaches the
+  // sound at the applier's next call; the host hears each gesture as
+  // gesture begin, value events and gesture end from process or flush,
+  // and is asked for a flush while the instance is not processing. A write
+  // outside a gesture goes out wrapped in a gesture of its own. While a
+  // host neither processes nor flushes, the queue fills: the news of later
+  // gestures is dropped whole, and a gesture under way sends its last value
+  // and its end (its values all hold all the same).
+  float ParameterValue(int Index) const override;
+  bool Bypassed() const override { return FCore.Bypass(); }
+  void BeginEdit(int Index) override;
+  void WriteParameter(int Index, float Value) override;
+  void EndEdit(int Index) override;
+
+ private:
+  explicit TClapPlugin(const THost* Host);
+  ~TClapPlugin() = default;
+
+  // Main thread: stores a value (made whole already) and has the applier
+  // take it up; applies it at once while inactive.
+  void SetFromMain(int Index, float Value) noexcept;
+  // Applier: the main thread's values marked since its last call.
+  void TakeMainThreadChanges() noexcept;
+  // Applier: one value to the core (skipped when the core has it already).
+  void ApplyToCore(int Index, float Value) noexcept;
+  // Applier: the parameter values among the host's events, in order.
+  void ApplyEvents(const TInputEvents* Events) noexcept;
+  // Applier: a value from the host's events (made whole already).
+  void TakeValue(int Index, float Value) noexcept;
+  // Applier: the editor's gestures as output events, in order, until the
+  // host's list takes no more.
+  void SendEdits(const TOutputEvents* Out) noexcept;
+  // Main thread: an entry of a gesture's news, queued when Room entries
+  // fit (itself and what the gesture keeps room for).
+  bool QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept;
+  void RequestFlush() const noexcept;
+  template <typename TSample>
+  void Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept;
+  TProcessStatus IdleStatus() const noexcept;
+
+  TPlugin FTable;
+  const THost* FHost;
+  const THostParams* FHostParams = nullptr;  // from Init on, if the host offers it
+  bool FInitialized = false;
+  std::atomic<bool> FActive{false};
+  std::atomic<bool> FProcessing{false};
+
+  TGrimliftCore FCore;
+  std::array<std::atomic<float>, kParameterCount> FValues;
+  std::atomic<std::uint32_t> FChangedByMain{0};  // a bit per parameter
+  TParameterValues FApplied{};                   // the applier's: what the core runs with
+
+  TEditQueue FEdits;
+  // The main thread's: a gesture is open, its begin was queued (a full
+  // queue drops a gesture's news whole), and so was its latest value.
+  std::array<bool, kParameterCount> FInGesture{};
+  std::array<bool, kParameterCount> FGestureQueued{};
+  std::array<bool, kParameterCount> FLastValueQueued{};
+};
+
+// The extension records the instance hands out (one file each).
+extern const TPluginAudioPorts kAudioPortsExtension;
+extern const TPluginLatency kLatencyExtension;
+extern const TPluginParams kParamsExtension;
+extern const TPluginState kStateExtension;
+
+}  // namespace grimlift::clap
