@@ -1,14 +1,5 @@
 #include "tests/clap/ClapTestHost.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
@@ -16,23 +7,12 @@ namespace clap_test {
 
 // --- library -------------------------------------------------------------------
 
-TClapLibrary::TClapLibrary(const std::string& Path) {
-#ifdef _WIN32
-  FHandle = reinterpret_cast<void*>(LoadLibraryA(Path.c_str()));
-  if (FHandle == nullptr) {
-    FError = "LoadLibrary failed with error " + std::to_string(GetLastError());
+TClapLibrary::TClapLibrary(const std::string& Path) : FLibrary(Path) {
+  if (!FLibrary.Loaded()) {
+    FError = FLibrary.Error();
     return;
   }
-  FEntry = reinterpret_cast<const TPluginEntry*>(
-      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(FHandle), "clap_entry")));
-#else
-  FHandle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (FHandle == nullptr) {
-    FError = dlerror();
-    return;
-  }
-  FEntry = static_cast<const TPluginEntry*>(dlsym(FHandle, "clap_entry"));
-#endif
+  FEntry = static_cast<const TPluginEntry*>(FLibrary.Symbol("clap_entry"));
   if (FEntry == nullptr) {
     FError = "no clap_entry";
     return;
@@ -52,11 +32,6 @@ TClapLibrary::TClapLibrary(const std::string& Path) {
 
 TClapLibrary::~TClapLibrary() {
   if (FInitialised) FEntry->deinit();
-#ifdef _WIN32
-  if (FHandle != nullptr) FreeLibrary(static_cast<HMODULE>(FHandle));
-#else
-  if (FHandle != nullptr) dlclose(FHandle);
-#endif
 }
 
 // --- host ------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // A small CLAP host of the project's own, for the tests (and later for a
-// tool): loads a .clap as a host does (dlopen, LoadLibrary on Windows),
+// tool): loads a .clap as a host does (tools/loader),
 // reads clap_entry, makes instances through the factory with a host record
 // whose extensions are each optional, and runs them with input and output
 // event lists of its own. Nothing here asserts: the tests judge.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/clap/ClapAbi.h"
+#include "tools/loader/LoadedLibrary.h"
 
 namespace clap_test {
 
@@ -29,7 +30,7 @@ class TClapLibrary {
   const std::string& Error() const { return FError; }
 
  private:
-  void* FHandle = nullptr;
+  loader::TLoadedLibrary FLibrary;
   const TPluginEntry* FEntry = nullptr;
   const TPluginFactory* FFactory = nullptr;
   bool FInitialised = false;
