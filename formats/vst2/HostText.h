@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/common/ParameterText.h"
+
 namespace vsthost {
 
 // Copies at most Size - 1 bytes of Text into Dest and always terminates it.
@@ -14,12 +16,8 @@ std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) no
 // Reads a zero-terminated host text of at most MaxLength bytes.
 std::string ReadHostText(const char* Text, std::size_t MaxLength);
 
-// Value rounded to Digits decimal places (ties to even), then written in the
-// general number format with at most Digits significant digits, trailing
-// zeros dropped, with Separator as the decimal separator. "error" for NaN.
-std::string FormatParameterValue(double Value, int Digits, char Separator);
-
-// The first byte of the user's decimal separator (DecimalSeparator.h).
-char UserDecimalSeparator() noexcept;
+// The display texts' number format, shared with the other formats.
+using grimlift::FormatParameterValue;
+inline char UserDecimalSeparator() noexcept { return grimlift::DisplayDecimalSeparator(); }
 
 }  // namespace vsthost
