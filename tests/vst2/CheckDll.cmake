@@ -1,8 +1,11 @@
-# Checks that the Windows plug-in exports only its two entry names,
-# undecorated, and needs no DLL beyond Windows' own (the C++ runtime,
-# winpthreads and zlib are linked in).
-#   cmake -DDLL=<path> -DOBJDUMP=<x86_64-w64-mingw32-objdump> -P CheckDll.cmake
+# Checks that the Windows plug-in exports only its entry names (by default
+# the VST pair), undecorated, and needs no DLL beyond Windows' own (the C++
+# runtime, winpthreads and zlib are linked in).
+#   cmake -DDLL=<path> -DOBJDUMP=<x86_64-w64-mingw32-objdump> [-DEXPORTS=<sorted;list>] -P CheckDll.cmake
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS "VSTPluginMain;main")
+endif()
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")
@@ -20,8 +23,8 @@ string(REGEX REPLACE "^Table\n" "" table "${table}")
 string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]+)\n" "\\1;" exports "${table}")
 list(REMOVE_ITEM exports "")
 list(SORT exports)
-if(NOT exports STREQUAL "VSTPluginMain;main")
-  message(FATAL_ERROR "exported: ${exports} (expected VSTPluginMain and main only)")
+if(NOT exports STREQUAL "${EXPORTS}")
+  message(FATAL_ERROR "exported: ${exports} (expected ${EXPORTS} only)")
 endif()
 
 # Imports: Windows' own DLLs only.
