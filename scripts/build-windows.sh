@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the 64-bit Windows plug-in on Debian 12 with mingw-w64:
-# leaves build/windows/plugins/Grimlift.dll. Installs what is missing.
+# Cross-builds the 64-bit Windows plug-ins on Debian 12 with mingw-w64:
+# leaves build/windows/plugins/Grimlift.dll (VST 2) and the VST 3 bundle
+# build/windows/plugins/Grimlift.vst3/. Installs what is missing.
 #
-#   bash scripts/build-windows.sh                     the DLL
-#   bash scripts/build-windows.sh --test              the DLL and the Windows tests, run under Wine
+#   bash scripts/build-windows.sh                     the plug-ins
+#   bash scripts/build-windows.sh --test              the plug-ins and the Windows tests, run under Wine
 #   bash scripts/build-windows.sh --native DIR ...    take the build-time tools (and, with
 #                                                     --test, the Linux plug-in to compare
 #                                                     with) from the native build in DIR
@@ -57,8 +58,8 @@ if [ -n "$native" ]; then options+=("-DGRIMLIFT_NATIVE_BUILD=$native"); fi
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
 if [ "$test" -eq 0 ]; then
-  cmake --build "$build" -j "$(nproc)" --target Grimlift
-  echo "Built $build/plugins/Grimlift.dll"
+  cmake --build "$build" -j "$(nproc)" --target Grimlift grimlift_vst3
+  echo "Built $build/plugins/Grimlift.dll and $build/plugins/Grimlift.vst3/"
   exit 0
 fi
 
