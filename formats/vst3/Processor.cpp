@@ -109,10 +109,10 @@ tresult TProcessor::setupProcessing(ProcessSetup* Setup) noexcept {
   if (Setup == nullptr) return kInvalidArgument;
   if (FActive.load(std::memory_order_relaxed)) return kResultFalse;
   if (Setup->symbolicSampleSize != kSample32 && Setup->symbolicSampleSize != kSample64) return kResultFalse;
-  // The rate as a float, as the other formats hear it.
-  const auto rate = static_cast<double>(static_cast<float>(Setup->sampleRate));
+  const double rate = Setup->sampleRate;
   if (!(rate >= TGrimliftCore::kMinSampleRate && rate <= TGrimliftCore::kMaxSampleRate)) return kResultFalse;
-  FSampleRate = rate;
+  // The rate as a float, as the other formats hear it.
+  FSampleRate = static_cast<float>(rate);
   return kResultOk;
 }
 

@@ -58,8 +58,8 @@ class TProcessor final : public IComponent,
   tresult setupProcessing(ProcessSetup* Setup) noexcept override;
   tresult setProcessing(TBool State) noexcept override;
   tresult process(ProcessData* Data) noexcept override;
-  // The filters ring out after the input stops, as in every format, which
-  // reports no tail for it either.
+  // No tail reported, as the other formats report none (the filters' ring
+  // after the input stops is not counted).
   uint32 getTailSamples() noexcept override { return kNoTail; }
 
   // IProcessContextRequirements: no transport data is needed.

@@ -3,6 +3,7 @@
 // module description agreeing with the factory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ TStereo<TSample> Signal(int32 Rate) {
   const int tail = Rate / 2;
   for (int n = 0; n < tail; ++n) {
     const double envelope = 0.5 * std::exp2(-160.0 * n / tail);
-    s.Left.push_back(static_cast<float>(envelope * std::sin(2 * M_PI * 330.0 * n / Rate)));
-    s.Right.push_back(static_cast<float>(envelope * std::sin(2 * M_PI * 550.0 * n / Rate)));
+    s.Left.push_back(static_cast<float>(envelope * std::sin(2 * std::numbers::pi * 330.0 * n / Rate)));
+    s.Right.push_back(static_cast<float>(envelope * std::sin(2 * std::numbers::pi * 550.0 * n / Rate)));
   }
   s.Left.resize(s.Left.size() + static_cast<std::size_t>(Rate / 10), 0.0);
   s.Right.resize(s.Right.size() + static_cast<std::size_t>(Rate / 10), 0.0);
@@ -198,6 +199,27 @@ TEST(Vst3Blocks, CallWithoutAudioDeliversChanges) {
   on.Add(kParamBypass, 0, 0.0);
   ASSERT_EQ(plugin.Flush(on), kResultOk);
   EXPECT_NE(FirstDifference(Render(plugin, input, 256, {}), input), -1);
+}
+
+TEST(Vst3Blocks, OneStereoMainBusEachWayWithoutLatencyOrTail) {
+  TPlugin plugin;
+  for (const BusDirection dir : {kInput, kOutput}) {
+    EXPECT_EQ(plugin.Component->getBusCount(kAudio, dir), 1);
+    EXPECT_EQ(plugin.Component->getBusCount(kEvent, dir), 0);
+    BusInfo bus{};
+    ASSERT_EQ(plugin.Component->getBusInfo(kAudio, dir, 0, &bus), kResultOk);
+    EXPECT_EQ(bus.mediaType, kAudio);
+    EXPECT_EQ(bus.direction, dir);
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_EQ(std::u16string(bus.name), dir == kInput ? u"Input" : u"Output");
+    EXPECT_EQ(bus.busType, kMain);
+    EXPECT_EQ(bus.flags, kDefaultActive);
+    SpeakerArrangement arrangement = 0;
+    ASSERT_EQ(plugin.Processor->getBusArrangement(dir, 0, &arrangement), kResultOk);
+    EXPECT_EQ(arrangement, kArrStereo);
+  }
+  EXPECT_EQ(plugin.Processor->getLatencySamples(), 0u);
+  EXPECT_EQ(plugin.Processor->getTailSamples(), kNoTail);
 }
 
 TEST(Vst3Blocks, MonoInputFeedsBothChannels) {
