@@ -179,7 +179,7 @@ class THostApplication final : public THostObject<IHostApplication> {
 // ---------------------------------------------------------------------------
 // One plug-in instance
 
-// The controller's text of a parameter value, and a value typed as text.
+// The controller's text of a normalised parameter value ("(none)" when it has none).
 std::string ParameterText(IEditController& Controller, ParamID Id, double Normalized);
 
 class TPlugin {
