@@ -1,8 +1,8 @@
 // TProcessor: process(). The parameter changes the host sends with a block
 // take effect at their samples: the block is split at each point of each
 // queue, the value applied there as a step (never interpolated towards the
-// next point), and the parts run through the core one after another. A
-// part ends where the next point lies, so the render equals, bit for bit,
+// next point), and the stretches between run through the core one after another. A
+// stretch ends where the next point lies, so the render equals, bit for bit,
 // one made in blocks that end at those samples with the values set
 // between them.
 #include <algorithm>
@@ -136,7 +136,7 @@ void TProcessor::KeepChanges(IParameterChanges* Changes) noexcept {
 template <typename TSample>
 void TProcessor::RunSampleAccurate(IParameterChanges* Changes, int32 Frames, const TChannels<TSample>* Audio) noexcept {
   // Values are applied (filters designed) in the floating-point mode the
-  // other formats' parameter entries use; the parts run in the audio mode.
+  // other formats' parameter entries use; the stretches run in the audio mode.
   const fpu::TEntryFpGuard fp;
   ApplyStoredValues();
   std::array<TQueueCursor, kMaxQueues> cursors;

@@ -142,7 +142,7 @@ TEST(Vst3Hostile, NullPointersAreRefused) {
   EXPECT_NE(point->connect(nullptr), kResultOk);
   EXPECT_NE(point->notify(nullptr), kResultOk);
   point->release();
-  // Audio buffers missing in part: no audio, no harm.
+  // Some audio buffers missing: no audio, no harm.
   plugin.Start(44100);
   float left[16] = {}, right[16] = {};
   float* partial[2] = {left, nullptr};
