@@ -1,10 +1,10 @@
 // TProcessor: process(). The parameter changes the host sends with a block
 // take effect at their samples: the block is split at each point of each
 // queue, the value applied there as a step (never interpolated towards the
-// next point), and the stretches between run through the core one after another. A
-// stretch ends where the next point lies, so the render equals, bit for bit,
-// one made in blocks that end at those samples with the values set
-// between them.
+// next point), and the stretches between run through the core one after
+// another. A stretch ends where the next point lies, so the render equals,
+// bit for bit, one made in blocks that end at those samples with the values
+// set between them.
 #include <algorithm>
 #include <array>
 #include <cmath>
