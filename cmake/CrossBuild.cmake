@@ -1,6 +1,7 @@
 # What a cross build needs beyond the toolchain file: the programs that run
-# during the build (the font baker) come from a native build of this
-# project, and Windows test programs run under Wine.
+# during the build (the font baker, the writer of the VST 3 bundle's module
+# description) come from a native build of this project, and Windows test
+# programs run under Wine.
 #
 # GRIMLIFT_NATIVE_BUILD names that native build folder. By default the
 # cross build configures its own inside its build folder; pointing it at an
@@ -10,6 +11,7 @@ set(GRIMLIFT_NATIVE_BUILD ${CMAKE_BINARY_DIR}/native CACHE PATH
 
 include(ExternalProject)
 set(native_fontbake ${GRIMLIFT_NATIVE_BUILD}/tools/fontbake/fontbake)
+set(native_vst3_moduleinfo ${GRIMLIFT_NATIVE_BUILD}/formats/vst3/grimlift-vst3-moduleinfo)
 ExternalProject_Add(native_build
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${GRIMLIFT_NATIVE_BUILD}
@@ -18,15 +20,18 @@ ExternalProject_Add(native_build
   STAMP_DIR ${GRIMLIFT_NATIVE_BUILD}/CMakeFiles/cross-build-stamps
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fontbake
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target fontbake grimlift-vst3-moduleinfo
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${native_fontbake}
+  BUILD_BYPRODUCTS ${native_fontbake} ${native_vst3_moduleinfo}
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
 
-# The font baker as the build rules name it (editor/art).
+# The font baker and the module description's writer as the build rules
+# name them (editor/art, formats/vst3).
 add_executable(fontbake IMPORTED GLOBAL)
 set_target_properties(fontbake PROPERTIES IMPORTED_LOCATION ${native_fontbake})
+add_executable(grimlift-vst3-moduleinfo IMPORTED GLOBAL)
+set_target_properties(grimlift-vst3-moduleinfo PROPERTIES IMPORTED_LOCATION ${native_vst3_moduleinfo})
 
 # What the tests compare the cross-built plug-in with: the native plug-in and
 # the native test programs that drive it. Part of a full build, not of the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows plug-ins on Debian 12 with mingw-w64:
-# leaves build/windows/plugins/Grimlift.dll (VST 2) and Grimlift.clap
-# (CLAP). Installs what is missing.
+# leaves build/windows/plugins/Grimlift.dll (VST 2), Grimlift.clap (CLAP)
+# and the VST 3 bundle build/windows/plugins/Grimlift.vst3/. Installs what
+# is missing.
 #
 #   bash scripts/build-windows.sh                     the plug-ins
 #   bash scripts/build-windows.sh --test              the plug-ins and the Windows tests, run under Wine
@@ -58,8 +59,8 @@ if [ -n "$native" ]; then options+=("-DGRIMLIFT_NATIVE_BUILD=$native"); fi
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 
 if [ "$test" -eq 0 ]; then
-  cmake --build "$build" -j "$(nproc)" --target Grimlift grimlift_clap
-  echo "Built $build/plugins/Grimlift.dll and $build/plugins/Grimlift.clap"
+  cmake --build "$build" -j "$(nproc)" --target Grimlift grimlift_clap grimlift_vst3
+  echo "Built $build/plugins/Grimlift.dll, Grimlift.clap and Grimlift.vst3/"
   exit 0
 fi
 

@@ -1,0 +1,76 @@
+// TController: edits on their way out, to the host (component handler) and
+// to the processor (a value message over the host's connection).
+#include "formats/common/EntryFpGuard.h"
+#include "formats/vst3/Controller.h"
+#include "formats/vst3/ValueMessage.h"
+
+namespace grimlift::vst3 {
+
+tresult TController::connect(IConnectionPoint* Other) noexcept {
+  if (Other == nullptr) return kInvalidArgument;
+  FProcessor.Reset(Other);
+  return kResultOk;
+}
+
+tresult TController::disconnect(IConnectionPoint* Other) noexcept {
+  if (Other == nullptr) return kInvalidArgument;
+  if (Other == FProcessor.Get()) FProcessor.Reset();
+  return kResultOk;
+}
+
+// The processor sends nothing.
+tresult TController::notify(IMessage* Message) noexcept {
+  return Message != nullptr ? kResultFalse : kInvalidArgument;
+}
+
+void TController::SendValue(int Index, double Normalized) noexcept {
+  if (!FProcessor) return;
+  IHostApplication* host = QueryHost<IHostApplication>(FContext.Get());
+  if (host == nullptr) return;
+  // The host's method takes the id bytes as writable.
+  Uid classId = IMessage::iid;
+  Uid interfaceId = IMessage::iid;
+  void* object = nullptr;
+  if (host->createInstance(classId.bytes, interfaceId.bytes, &object) == kResultOk && object != nullptr) {
+    auto* message = static_cast<IMessage*>(object);
+    message->setMessageID(kValueMessageId);
+    // The list belongs to the message: no reference of its own.
+    if (IAttributeList* attributes = message->getAttributes();
+        attributes != nullptr && attributes->setInt(kValueIndexKey, Index) == kResultOk &&
+        attributes->setFloat(kValueKey, Normalized) == kResultOk) {
+      FProcessor.Get()->notify(message);
+    }
+    message->release();
+  }
+  host->release();
+}
+
+float TController::ParameterValue(int Index) const {
+  if (Index < 0 || Index >= kParameterCount) return 0.0f;
+  const fpu::TEntryFpGuard fp;
+  return NormalizedToPlain(Index, FValues[static_cast<std::size_t>(Index)]);
+}
+
+bool TController::Bypassed() const { return ParameterValue(kParamBypass) > 0.5f; }
+
+void TController::BeginEdit(int Index) {
+  if (Index >= 0 && Index < kParameterCount && FHandler) FHandler.Get()->beginEdit(ParameterId(Index));
+}
+
+void TController::WriteParameter(int Index, float Value) {
+  if (Index < 0 || Index >= kParameterCount) return;
+  double normalized = 0.0;
+  {
+    const fpu::TEntryFpGuard fp;
+    normalized = PlainToNormalized(Index, Value);
+  }
+  FValues[static_cast<std::size_t>(Index)] = normalized;
+  if (FHandler) FHandler.Get()->performEdit(ParameterId(Index), normalized);
+  SendValue(Index, normalized);
+}
+
+void TController::EndEdit(int Index) {
+  if (Index >= 0 && Index < kParameterCount && FHandler) FHandler.Get()->endEdit(ParameterId(Index));
+}
+
+}  // namespace grimlift::vst3
