@@ -143,17 +143,23 @@ void TWndGUI::DoUpdateStereoMono() {
 
 void TWndGUI::SliderInputChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kParamInput), SliderInput.Value())) WriteParameter(access, kParamInput, SliderInput.Value());
+  if (Differs(ParameterSeen(kParamInput), SliderInput.Value())) {
+    WriteParameter(access, kParamInput, SliderInput.Value());
+  }
 }
 
 void TWndGUI::DialOutputChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kParamOutput), DialOutput.Value())) WriteParameter(access, kParamOutput, DialOutput.Value());
+  if (Differs(ParameterSeen(kParamOutput), DialOutput.Value())) {
+    WriteParameter(access, kParamOutput, DialOutput.Value());
+  }
 }
 
 void TWndGUI::DialToneChange(gui::TControl&) {
   IParameterAccess& access = Access(__FILE__, __LINE__);
-  if (Differs(ParameterSeen(kParamTone), DialTone.Value())) WriteParameter(access, kParamTone, DialTone.Value());
+  if (Differs(ParameterSeen(kParamTone), DialTone.Value())) {
+    WriteParameter(access, kParamTone, DialTone.Value());
+  }
 }
 
 void TWndGUI::ButtonBypassClick(gui::TControl&) {

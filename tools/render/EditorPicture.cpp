@@ -16,7 +16,7 @@
 namespace render {
 namespace {
 
-constexpr int kGrimliftParams = 5;
+constexpr int kGrimliftParams = grimlift::kParameterCount;
 
 intptr_t quietHost(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
   return opcode == vst2::audioMasterVersion ? 2400 : 0;
