@@ -1,14 +1,5 @@
 #include "tests/vst3/Vst3TestHost.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,53 +15,39 @@ TModule& TModule::Instance() {
   return module;
 }
 
-TModule::TModule(const std::string& Path) {
-#ifdef _WIN32
-  FHandle = reinterpret_cast<void*>(LoadLibraryA(Path.c_str()));
-  if (FHandle == nullptr) {
-    FError = "LoadLibrary failed with error " + std::to_string(GetLastError());
+TModule::TModule(const std::string& Path) : FLibrary(Path) {
+  if (!FLibrary.Loaded()) {
+    FError = FLibrary.Error();
     return;
   }
-  if (auto init = reinterpret_cast<InitDllProc>(Symbol(kInitDllName)); init != nullptr && !init()) {
+#ifdef _WIN32
+  if (auto init = FLibrary.Function<InitDllProc>(kInitDllName); init != nullptr && !init()) {
     FError = "InitDll answered false";
     return;
   }
 #else
-  FHandle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (FHandle == nullptr) {
-    FError = dlerror();
-    return;
-  }
-  const auto entry = reinterpret_cast<ModuleEntryProc>(Symbol(kModuleEntryName));
-  if (entry == nullptr || !entry(FHandle)) {
+  const auto entry = FLibrary.Function<ModuleEntryProc>(kModuleEntryName);
+  if (entry == nullptr || !entry(FLibrary.Handle())) {
     FError = "no ModuleEntry, or it answered false";
     return;
   }
 #endif
-  const auto getFactory = reinterpret_cast<GetPluginFactoryProc>(Symbol(kGetPluginFactoryName));
+  const auto getFactory = FLibrary.Function<GetPluginFactoryProc>(kGetPluginFactoryName);
   FFactory = getFactory != nullptr ? getFactory() : nullptr;
   if (FFactory == nullptr) FError = "no factory";
 }
 
 TModule::~TModule() {
   if (FFactory != nullptr) FFactory->release();
+  if (!FLibrary.Loaded()) return;
 #ifdef _WIN32
-  if (auto exitDll = reinterpret_cast<ExitDllProc>(Symbol(kExitDllName))) exitDll();
-  if (FHandle != nullptr) FreeLibrary(static_cast<HMODULE>(FHandle));
+  if (auto exitDll = FLibrary.Function<ExitDllProc>(kExitDllName)) exitDll();
 #else
-  if (auto exitModule = reinterpret_cast<ModuleExitProc>(Symbol(kModuleExitName))) exitModule();
-  if (FHandle != nullptr) dlclose(FHandle);
+  if (auto exitModule = FLibrary.Function<ModuleExitProc>(kModuleExitName)) exitModule();
 #endif
 }
 
-void* TModule::Symbol(const char* Name) const {
-  if (FHandle == nullptr) return nullptr;
-#ifdef _WIN32
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(FHandle), Name));
-#else
-  return dlsym(FHandle, Name);
-#endif
-}
+void* TModule::Symbol(const char* Name) const { return FLibrary.Symbol(Name); }
 
 // ---------------------------------------------------------------------------
 // Host objects

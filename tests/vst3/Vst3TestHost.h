@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/vst3/Vst3Abi.h"
+#include "tools/loader/LoadedLibrary.h"
 
 namespace vst3_test {
 
@@ -37,7 +38,7 @@ class TModule {
   void* Symbol(const char* Name) const;
 
  private:
-  void* FHandle = nullptr;
+  loader::TLoadedLibrary FLibrary;
   IPluginFactory* FFactory = nullptr;
   std::string FError;
 };

@@ -17,6 +17,8 @@ class TLoadedLibrary {
 
   bool Loaded() const noexcept { return FHandle != nullptr; }
   const std::string& Error() const noexcept { return FError; }
+  // The system's handle of the library (what some entries are handed).
+  void* Handle() const noexcept { return FHandle; }
   // The exported symbol Name (a function or a data object), or null.
   void* Symbol(const char* Name) const noexcept;
   // The symbol as a function pointer of type F, or null.
