@@ -100,7 +100,7 @@ bool TParameterBank::Constrain(int Index, float Value, float& Constrained) noexc
   return true;
 }
 
-float TParameterBank::FromNormalized(int Index, float Normalized) noexcept {
+float TParameterBank::FromNormalized(int Index, double Normalized) noexcept {
   if (!Valid(Index)) return 0.0f;
   const TParameterInfo& info = Info(Index);
   double x = Normalized;
@@ -126,6 +126,15 @@ float TParameterBank::ToNormalized(int Index, float Value) noexcept {
     n = 1.0f;
   }
   return n;
+}
+
+double TParameterBank::ToNormalizedDouble(int Index, double Value) noexcept {
+  if (!Valid(Index)) return 0.0;
+  const TParameterInfo& info = Info(Index);
+  const double min = info.Min;
+  const double max = info.Max;
+  const double n = (Value - min) / (max - min);
+  return n > 0.0 ? (n < 1.0 ? n : 1.0) : (n <= 0.0 ? 0.0 : n);  // NaN stays NaN
 }
 
 }  // namespace grimlift

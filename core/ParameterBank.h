@@ -84,12 +84,16 @@ class TParameterBank {
   static bool Constrain(int Index, float Value, float& Constrained) noexcept;
   // The host's normalised 0..1 to parameter units: clamped to 0..1, then
   // Min + x * (Max - Min) in double, a switch made whole as above. NaN
-  // gives NaN (a binding refuses it before). A binding whose host speaks
-  // double narrows it to float first, so that every format maps alike.
-  static float FromNormalized(int Index, float Normalized) noexcept;
+  // gives NaN (a binding refuses it before). A host that speaks float
+  // (VST 2) and one that speaks double (VST 3) map the same float value to
+  // the same units, bit for bit.
+  static float FromNormalized(int Index, double Normalized) noexcept;
   // Parameter units to the host's normalised 0..1: (Value - Min) / (Max -
   // Min) in double, narrowed to float and clamped to 0..1. NaN gives NaN.
   static float ToNormalized(int Index, float Value) noexcept;
+  // The same in double, for a host that speaks double: not narrowed, so
+  // that units the editor sets come back from the host as they were.
+  static double ToNormalizedDouble(int Index, double Value) noexcept;
 
  private:
   static constexpr std::uint32_t kSampleRatePending = 1u << 31;

@@ -21,14 +21,14 @@ std::string_view Trim(std::string_view Text) noexcept {
 }  // namespace
 
 // The host's normalised values pass through the parameter bank's maps, the
-// ones the VST 2 build applies to its 0..1 values: a value narrowed to the
-// float a VST 2 host would hand over maps to the same units, bit for bit.
+// ones the VST 2 build applies to its 0..1 values, in double: a value a
+// VST 2 host could hand over (a float) maps to the same units bit for bit.
 float NormalizedToPlain(int Index, double Normalized) noexcept {
-  return TParameterBank::FromNormalized(Index, static_cast<float>(Normalized));
+  return TParameterBank::FromNormalized(Index, Normalized);
 }
 
 double PlainToNormalized(int Index, double Plain) noexcept {
-  const double n = TParameterBank::ToNormalized(Index, static_cast<float>(Plain));
+  const double n = TParameterBank::ToNormalizedDouble(Index, Plain);
   return n > 0.0 ? (n < 1.0 ? n : 1.0) : 0.0;  // NaN gives 0
 }
 
