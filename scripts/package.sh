@@ -64,8 +64,14 @@ pkg=$stage/debian/grimlift
 cmake --install "$linux_build" --prefix "$root/$pkg/usr" --strip >/dev/null
 mkdir -p "$pkg/DEBIAN"
 cp packaging/debian/control packaging/debian/changelog "$stage/debian/"
-provides="vst-plugin"
-if [ -d "$pkg/usr/lib/lv2/Grimlift.lv2" ]; then provides+=", lv2-plugin"; fi
+# The virtual packages Debian names plug-ins of each format by, for each
+# format the package carries.
+provides=()
+[ -e "$pkg/usr/lib/clap/Grimlift.clap" ] && provides+=(clap-plugin)
+[ -d "$pkg/usr/lib/lv2/Grimlift.lv2" ] && provides+=(lv2-plugin)
+provides+=(vst-plugin)
+[ -d "$pkg/usr/lib/vst3/Grimlift.vst3" ] && provides+=(vst3-plugin)
+provides=$(IFS=,; echo "${provides[*]}" | sed 's/,/, /g')
 mapfile -t elf_files < <(find "$pkg" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF"' _ {} \; -print | LC_ALL=C sort)
 (
   cd "$stage"
@@ -95,7 +101,9 @@ top=Grimlift-$version
 dir=$stage/linux/$top
 mkdir -p "$dir"
 cp "$pkg/usr/lib/vst/Grimlift.so" "$pkg/usr/bin/grimlift-render" "$dir/"
-if [ -d "$pkg/usr/lib/lv2/Grimlift.lv2" ]; then cp -r "$pkg/usr/lib/lv2/Grimlift.lv2" "$dir/"; fi
+for other in lv2/Grimlift.lv2 clap/Grimlift.clap vst3/Grimlift.vst3; do
+  if [ -e "$pkg/usr/lib/$other" ]; then cp -r "$pkg/usr/lib/$other" "$dir/"; fi
+done
 sed "s/@VERSION@/$version/g" packaging/linux/README.txt > "$dir/README.txt"
 cp LICENSE "$dir/LICENSE"
 cp packaging/debian/copyright "$dir/COPYRIGHT"
@@ -107,6 +115,9 @@ dir=$stage/windows/$top
 cmake --install build/windows --prefix "$root/$stage/windows-install" >/dev/null
 mkdir -p "$dir"
 install -m 0644 "$stage/windows-install/Grimlift.dll" "$dir/"
+for other in Grimlift.clap Grimlift.vst3; do
+  if [ -e "$stage/windows-install/$other" ]; then cp -r "$stage/windows-install/$other" "$dir/"; fi
+done
 # Text files with Windows line ends, for Notepad and friends.
 crlf() { sed 's/$/\r/' "$1"; }
 crlf packaging/windows/README.txt | sed "s/@VERSION@/$version/g" > "$dir/README.txt"

@@ -54,7 +54,7 @@ grep -q "grimlift-render - run audio files through" <<<"$(col -b <<<"$page")" ||
 dpkg -r grimlift >/dev/null || fail "dpkg -r grimlift"
 left=()
 for f in "${files[@]}"; do
-  case "$f" in /.|/usr|/usr/bin|/usr/lib|/usr/share|/usr/share/man|/usr/share/man/man1|/usr/share/doc|/usr/lib/lv2) continue ;; esac
+  case "$f" in /.|/usr|/usr/bin|/usr/lib|/usr/share|/usr/share/man|/usr/share/man/man1|/usr/share/doc|/usr/lib/lv2|/usr/lib/clap|/usr/lib/vst3) continue ;; esac
   # A folder another installed package also owns (/usr/lib/vst beside
   # other plug-ins) rightly stays.
   if [ -d "$f" ] && [ ! -L "$f" ] && dpkg -S "$f" >/dev/null 2>&1; then continue; fi

@@ -37,7 +37,6 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 grep -q 'libc6 (>=' <<<"$(field Depends)" || fail "Depends not computed from the binaries: $(field Depends)"
 grep -q 'libsndfile1' <<<"$(field Depends)" || fail "Depends lacks the renderer's libsndfile1: $(field Depends)"
-grep -qx '\(lv2-plugin, \)\?vst-plugin' <<<"$(field Provides)" || fail "Provides: $(field Provides)"
 
 echo "-- the .deb's files against cmake --install"
 cmake --install "$linux_build" --prefix "$scratch/installed/usr" --strip >/dev/null
@@ -49,12 +48,23 @@ for f in usr/lib/vst/Grimlift.so usr/bin/grimlift-render usr/share/man/man1/grim
          usr/share/doc/grimlift/copyright usr/share/doc/grimlift/changelog.gz; do
   [ -f "$scratch/deb/$f" ] || fail "the .deb lacks /$f"
 done
-lv2=0
+# The formats besides VST 2 the package carries, and the virtual packages
+# it provides for them (Debian's names, sorted).
+formats=()
+provides=()
+if [ -e "$scratch/deb/usr/lib/clap/Grimlift.clap" ]; then formats+=(clap); provides+=(clap-plugin); fi
 if has_lv2 "$scratch/deb/usr"; then
-  lv2=1
-  [ "$(field Provides)" = "lv2-plugin, vst-plugin" ] || fail "Provides: $(field Provides)"
+  formats+=(lv2); provides+=(lv2-plugin)
   [ -f "$scratch/deb/usr/lib/lv2/Grimlift.lv2/manifest.ttl" ] || fail "the LV2 bundle has no manifest.ttl"
 fi
+provides+=(vst-plugin)
+if [ -d "$scratch/deb/usr/lib/vst3/Grimlift.vst3" ]; then
+  formats+=(vst3); provides+=(vst3-plugin)
+  [ -f "$scratch/deb/usr/lib/vst3/Grimlift.vst3/Contents/x86_64-linux/Grimlift.so" ] ||
+    fail "the VST 3 bundle has no Contents/x86_64-linux/Grimlift.so"
+fi
+want=$(IFS=,; echo "${provides[*]}" | sed 's/,/, /g')
+[ "$(field Provides)" = "$want" ] || fail "Provides: $(field Provides), expected $want"
 
 echo "-- binaries stripped and hardened"
 while IFS= read -r -d '' elf; do
@@ -81,7 +91,8 @@ cmp -s "$scratch/Grimlift-$version/Grimlift.so" "$scratch/deb/usr/lib/vst/Grimli
 echo "-- archives and the DLL"
 dpkg-deb --fsys-tarfile "$deb" > "$scratch/data.tar"
 # Debian's Python, which has Debian's pefile (not one found first on PATH).
-/usr/bin/python3 tests/package/check_archives.py "$epoch" "$version" "$tarball" "$zipfile" "$scratch/data.tar" "$lv2"
+/usr/bin/python3 tests/package/check_archives.py "$epoch" "$version" "$tarball" "$zipfile" "$scratch/data.tar" \
+  "$(IFS=,; echo "${formats[*]}")"
 
 echo "-- the bit-exact tests against the hardened build"
 cmake -S . -B "$linux_build" -DGRIMLIFT_TESTS=ON >/dev/null

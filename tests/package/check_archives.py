@@ -3,7 +3,10 @@
 promises: one top folder, entries sorted, owner 0, every time the commit's
 (zip times in UTC), and the DLL's version resource and missing time stamp.
 
-usage: check_archives.py EPOCH VERSION TARBALL ZIPFILE DEB_DATA_TAR LV2(0|1)
+usage: check_archives.py EPOCH VERSION TARBALL ZIPFILE DEB_DATA_TAR FORMATS
+
+FORMATS: the formats besides VST 2 the release carries, comma-separated
+(clap, lv2, vst3), or empty.
 """
 import os
 import sys
@@ -46,16 +49,22 @@ def check_tar(label, tar, epoch, expected=None):
     return {m.name: m for m in members}
 
 
-def check_linux_tarball(path, epoch, top, lv2):
+# The bundles and files each format adds beside Grimlift.so (Linux) and
+# Grimlift.dll (Windows); a bundle is checked by its top folder.
+LINUX_FORMATS = {"clap": "Grimlift.clap", "lv2": "Grimlift.lv2", "vst3": "Grimlift.vst3"}
+WINDOWS_FORMATS = {"clap": "Grimlift.clap", "vst3": "Grimlift.vst3"}
+
+
+def check_linux_tarball(path, epoch, top, formats):
     check_gzip_header(path)
     with tarfile.open(path) as tar:
         expected = {top} | {f"{top}/{n}" for n in
                             ("Grimlift.so", "grimlift-render", "README.txt", "LICENSE", "COPYRIGHT")}
         members = check_tar(path, tar, epoch)
         names = set(members)
-        if lv2:
-            check(f"{top}/Grimlift.lv2" in names, f"{path}: no Grimlift.lv2/")
-            names = {n for n in names if not n.startswith(f"{top}/Grimlift.lv2")}
+        for name in (LINUX_FORMATS[f] for f in formats):
+            check(f"{top}/{name}" in names, f"{path}: no {name}")
+            names = {n for n in names if n != f"{top}/{name}" and not n.startswith(f"{top}/{name}/")}
         check(names == expected, f"{path}: holds {sorted(names)}, expected {sorted(expected)}")
         check(members.get(f"{top}/Grimlift.so") is not None and members[f"{top}/Grimlift.so"].mode == 0o644,
               f"{path}: Grimlift.so is not 0644")
@@ -70,7 +79,7 @@ def check_deb_data(path, epoch):
               and members["./usr/lib/vst/Grimlift.so"].mode == 0o644, f"{path}: the plug-in is not 0644")
 
 
-def check_zip(path, epoch, top, version):
+def check_zip(path, epoch, top, version, formats):
     expected = [f"{top}/"] + [f"{top}/{n}" for n in
                               ("COPYRIGHT.txt", "Grimlift.dll", "LICENSE.txt", "README.txt")]
     # DOS times count seconds in twos; zip rounds an odd second up.
@@ -78,6 +87,10 @@ def check_zip(path, epoch, top, version):
     with zipfile.ZipFile(path) as z:
         infos = z.infolist()
         names = [i.filename for i in infos]
+        for name in (WINDOWS_FORMATS[f] for f in formats if f in WINDOWS_FORMATS):
+            check(any(n == f"{top}/{name}" or n.startswith(f"{top}/{name}/") for n in names),
+                  f"{path}: no {name}")
+            names = [n for n in names if n != f"{top}/{name}" and not n.startswith(f"{top}/{name}/")]
         check(names == expected, f"{path}: holds {names}, expected {expected}")
         for i in infos:
             check(i.date_time == stamp, f"{path}: {i.filename} dated {i.date_time}, not {stamp} (UTC)")
@@ -119,11 +132,12 @@ def check_dll(data, version):
 
 
 def main():
-    epoch, version, tarball, zip_path, deb_data, lv2 = sys.argv[1:]
+    epoch, version, tarball, zip_path, deb_data, formats = sys.argv[1:]
     epoch = int(epoch)
+    formats = [f for f in formats.split(",") if f]
     top = f"Grimlift-{version}"
-    check_linux_tarball(tarball, epoch, top, lv2 == "1")
-    check_zip(zip_path, epoch, top, version)
+    check_linux_tarball(tarball, epoch, top, formats)
+    check_zip(zip_path, epoch, top, version, formats)
     check_deb_data(deb_data, epoch)
     for f in failures:
         print("FAIL:", f, file=sys.stderr)
