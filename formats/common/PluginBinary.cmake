@@ -7,7 +7,9 @@ set(GRIMLIFT_FORMAT_COMMON_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "What th
 #     [DESCRIPTION <text>]          Windows: the version resource's description
 #     SOURCES <file>...
 #     LIBRARIES <target>...
-#     [INSTALL_DESTINATION <dir>])  where `cmake --install` puts it (Linux)
+#     [INSTALL_DESTINATION <dir>]   where `cmake --install` puts it (Linux)
+#     [WINDOWS_INSTALL_DESTINATION <dir>])  the same on Windows (default: the
+#                                   prefix itself, as the release zip lays it out)
 #
 # The one recipe of a binary that a host loads, for every format. It exports
 # only EXPORTS (a version script on Linux, a .def file on Windows, both
@@ -20,7 +22,7 @@ set(GRIMLIFT_FORMAT_COMMON_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "What th
 # runtimes keep for good is given back at unload (RuntimeReserve.cpp).
 function(grimlift_add_plugin_binary target)
   cmake_parse_arguments(PARSE_ARGV 1 arg ""
-    "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;DESCRIPTION;INSTALL_DESTINATION"
+    "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;DESCRIPTION;INSTALL_DESTINATION;WINDOWS_INSTALL_DESTINATION"
     "EXPORTS;SOURCES;LIBRARIES")
   if(NOT arg_OUTPUT_DIRECTORY)
     set(arg_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins)
@@ -98,5 +100,9 @@ function(grimlift_add_plugin_binary target)
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   target_link_options(${target} PRIVATE -s -Wl,--no-insert-timestamp)
-  install(TARGETS ${target} RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
+  if(NOT arg_WINDOWS_INSTALL_DESTINATION)
+    set(arg_WINDOWS_INSTALL_DESTINATION .)
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${arg_WINDOWS_INSTALL_DESTINATION}
+          ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
 endfunction()

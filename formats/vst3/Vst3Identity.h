@@ -12,20 +12,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/Identity.h"
 #include "formats/vst3/Vst3Abi.h"
-
-#ifndef GRIMLIFT_VERSION
-#error "GRIMLIFT_VERSION (the project's version) must be defined by the build"
-#endif
 
 namespace grimlift::vst3 {
 
-inline constexpr const char* kVendor = "Velmo";
-inline constexpr const char* kVendorUrl = "https://velmo.example/grimlift";
-inline constexpr const char* kVendorEmail = "info@velmo.example";
-inline constexpr const char* kPluginName = "Grimlift";
+inline constexpr const char* kVendor = identity::kMaker;
+inline constexpr const char* kVendorUrl = identity::kVendorUrl;
+inline constexpr const char* kVendorEmail = identity::kMakerEmail;
+inline constexpr const char* kPluginName = identity::kProduct;
 inline constexpr const char* kControllerName = "Grimlift Controller";
-inline constexpr const char* kVersion = GRIMLIFT_VERSION;
+inline constexpr const char* kVersion = identity::kVersion;
 inline constexpr const char* kSubCategories = "Fx|Distortion";
 // The interface version these declarations follow; hosts show it.
 inline constexpr const char* kSdkVersionText = "VST 3.7.14";
@@ -73,5 +70,7 @@ inline constexpr Uid kControllerClassId = ClassId(kControllerIdName);
 static_assert(Fnv1a128("").Hi == 0x6C62272E07BB0142u && Fnv1a128("").Lo == 0x62B821756295C58Du);
 static_assert(Fnv1a128("a").Hi == 0xD228CB696F1A8CAFu && Fnv1a128("a").Lo == 0x78912B704E4A8964u);
 static_assert(!(kProcessorClassId == kControllerClassId));
+// The names the ids are made from start with the product's page.
+static_assert(kProcessorIdName.starts_with(identity::kVendorUrl) && kControllerIdName.starts_with(identity::kVendorUrl));
 
 }  // namespace grimlift::vst3

@@ -81,7 +81,7 @@ TEST_F(Factory, NamesTheMaker) {
   ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
   EXPECT_STREQ(info.vendor, "Velmo");
   EXPECT_STREQ(info.url, "https://velmo.example/grimlift");
-  EXPECT_STREQ(info.email, "info@velmo.example");
+  EXPECT_STREQ(info.email, "grimlift@velmo.example");
   EXPECT_EQ(info.flags, kUnicode);
 }
 
