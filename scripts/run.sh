@@ -8,7 +8,7 @@ caller=$PWD
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target Grimlift grimlift-render grimlift_lv2
+cmake --build build/release -j "$(nproc)" --target Grimlift grimlift_vst3 grimlift_lv2 grimlift_clap grimlift-render
 
 # The renderer runs in ./out/: every relative file name becomes absolute
 # first. Options whose value is not a file keep it as it is.
