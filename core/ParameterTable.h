@@ -14,10 +14,10 @@ struct TScalePoint {
 };
 
 struct TParameterInfo {
-  const char* Name;       // the VST name and label, the LV2 port's name
-  const char* VstUnits;   // the VST unit text
-  const char* Symbol;     // the LV2 port symbol
-  const char* PortName;   // the LV2 port's name as a generic host UI shows it
+  const char* Name;       // the name every host shows
+  const char* UnitLabel;  // the unit hosts show beside a value
+  const char* Symbol;     // a short identifier (lower case, no spaces)
+  const char* PortName;   // the name a generic host UI shows for it
   float Min;
   float Max;
   float Default;

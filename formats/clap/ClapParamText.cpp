@@ -33,7 +33,7 @@ bool EndsWithIgnoringCase(std::string_view Text, std::string_view End) {
 std::string ParamValueText(int Index, float Value) {
   const TParameterInfo& info = kParameters[static_cast<std::size_t>(Index)];
   std::string text = ParameterDisplay(Index, Value);
-  if (info.VstUnits != nullptr && info.VstUnits[0] != '\0') text.append(" ").append(info.VstUnits);
+  if (info.UnitLabel != nullptr && info.UnitLabel[0] != '\0') text.append(" ").append(info.UnitLabel);
   return text;
 }
 
@@ -44,7 +44,7 @@ bool ParseParamValueText(int Index, const char* Text, double& Plain) {
   if (length == kLongest) return false;
   std::string_view number = Trimmed(std::string_view(Text, length));
   // The unit the text may end with, as ParamValueText writes it.
-  const char* unit = kParameters[static_cast<std::size_t>(Index)].VstUnits;
+  const char* unit = kParameters[static_cast<std::size_t>(Index)].UnitLabel;
   if (unit != nullptr && EndsWithIgnoringCase(number, unit)) number.remove_suffix(std::strlen(unit));
   float value = 0.0f;
   if (!ParseParameterDisplay(Index, number, value)) return false;

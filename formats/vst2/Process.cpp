@@ -13,7 +13,7 @@ vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
                                                      vsthost::TParameterChangeEvent Handler) {
   vsthost::TCustomVstParameterProperty p;
   p.DisplayName = p.ShortLabel = Info.Name;
-  p.Units = Info.VstUnits;
+  p.Units = Info.UnitLabel;
   p.Flags = vsthost::ppfParameterUsesIntegerMinMax | vsthost::ppfParameterUsesFloatStep |
             vsthost::ppfParameterUsesIntStep;
   p.MinInteger = static_cast<std::int32_t>(Info.Min);
@@ -27,7 +27,7 @@ vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
                                                       vsthost::TParameterChangeEvent Handler) {
   vsthost::TCustomVstParameterProperty p;
   p.DisplayName = p.ShortLabel = Info.Name;
-  p.Units = Info.VstUnits;
+  p.Units = Info.UnitLabel;
   p.Flags = vsthost::ppfParameterIsSwitch;
   p.MaxInteger = 1;
   p.LargeStepInteger = 1;

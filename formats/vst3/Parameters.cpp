@@ -45,7 +45,7 @@ void FillParameterInfo(int Index, ParameterInfo& Out) noexcept {
   Out.id = ParameterId(Index);
   CopyUtf16(Out.title, 128, info.Name);
   CopyUtf16(Out.shortTitle, 128, info.Name);
-  CopyUtf16(Out.units, 128, info.VstUnits);
+  CopyUtf16(Out.units, 128, info.UnitLabel);
   // Input, Output and Tone are continuous as in the VST 2 build; a switch
   // has two values, one step.
   Out.stepCount = info.Switch ? 1 : 0;
@@ -64,7 +64,7 @@ std::string DisplayText(int Index, double Normalized) {
 bool ParseDisplayText(int Index, const std::string& Text, double& Normalized) {
   // A number as the display writes it, then nothing or the unit.
   std::string_view text = Trim(Text);
-  const std::string_view unit = Info(Index).VstUnits;
+  const std::string_view unit = Info(Index).UnitLabel;
   if (!unit.empty() && text.size() >= unit.size() && text.substr(text.size() - unit.size()) == unit)
     text.remove_suffix(unit.size());
   float plain = 0.0f;

@@ -4,7 +4,10 @@
 # dsp < core < toolkit < editor < formats < tools, tests. A file includes
 # only its own layer and the layers below it; a format folder includes only
 # itself and formats/common (no format reaches into another); formats/common
-# includes no format. Fails naming each include that breaks a rule.
+# includes no format. In dsp/, core/, toolkit/ and editor/ no code (comments
+# aside) names a plug-in format; the product's identity (core/Identity.h.in),
+# which holds each format's ids, is the one exception. Fails naming each
+# include or name that breaks a rule.
 set(layers dsp core toolkit editor formats)
 set(failures "")
 
@@ -20,6 +23,17 @@ foreach(layer ${layers})
   foreach(file ${files})
     layer_of("${file}" own)
     string(REGEX MATCH "^formats/[^/]+" own_format "${file}")
+    if(own LESS 4 AND NOT file STREQUAL "core/Identity.h.in")
+      file(STRINGS ${SOURCE}/${file} lines)
+      set(number 0)
+      foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        string(REGEX REPLACE "//.*$" "" code "${line}")
+        if(code MATCHES "(^|[^A-Za-z0-9_])[TIFk]?(vst|Vst|VST|lv2|Lv2|LV2|clap|Clap|CLAP)")
+          list(APPEND failures "${file}:${number} names a plug-in format: ${line}")
+        endif()
+      endforeach()
+    endif()
     file(STRINGS ${SOURCE}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" target "${line}")

@@ -39,7 +39,7 @@ TEST_F(Parameters, AreTheTablesFiveInItsOrder) {
     ASSERT_EQ(controller.getParameterInfo(i, &info), kResultOk);
     EXPECT_EQ(info.id, static_cast<ParamID>(i));
     EXPECT_EQ(Utf8(info.title), table.Name);
-    EXPECT_EQ(Utf8(info.units), table.VstUnits);
+    EXPECT_EQ(Utf8(info.units), table.UnitLabel);
     // Continuous as in the VST 2 build, or a switch of one step.
     EXPECT_EQ(info.stepCount, table.Switch ? 1 : 0) << table.Name;
     EXPECT_EQ(controller.normalizedParamToPlain(info.id, info.defaultNormalizedValue), table.Default) << table.Name;
