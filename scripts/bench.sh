@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures Grimlift next to the two-lane floor kernel and next to a few other
-# VST 2.4 plug-ins (Debian's dpf-plugins-vst, installed here), and prints the
-# machine and the table that README.md's "Speed" section shows. Any further
-# plug-in binaries given as arguments are measured as well.
+# Measures Grimlift (its VST 2, LV2, CLAP and VST 3 builds) next to the
+# two-lane floor kernel and next to a few other VST 2.4 plug-ins (Debian's
+# dpf-plugins-vst, installed here), and prints the machine and the tables
+# that README.md's "Speed" section shows. Any further plug-in binaries given
+# as arguments are measured as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

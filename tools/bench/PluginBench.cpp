@@ -6,7 +6,9 @@
 //     live guitar-like signal and the decaying tail into silence after it,
 //     next to the two-lane floor kernel, timed in turns with each of them,
 //     and the ratio to it;
-//   - the same for Grimlift's LV2 build (32-bit samples), from its bundle;
+//   - the same for Grimlift's LV2 build (32-bit samples), from its bundle,
+//     and for its CLAP and VST 3 builds (32- and 64-bit samples), each
+//     through a minimal host of its own (FormatBenchHosts.h);
 //   - the time to create an instance and the heap each further instance takes;
 //   - Grimlift's editor: a full redraw and an idle frame (nothing changed).
 // Times are the calling thread's CPU time, the best of several runs.
@@ -29,6 +31,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,7 @@
 #include "formats/common/DenormalGuard.h"
 #include "formats/vst2/Process.h"
 #include "tools/bench/CpuClock.h"
+#include "tools/bench/FormatBenchHosts.h"
 #include "tools/bench/FloorKernel.h"
 #include "tools/render/PluginHost.h"
 
@@ -185,8 +189,8 @@ std::pair<double, double> NsPerFrame(const TProcess<T>& Process, int channels, c
 // Short blocks against the usual block size, stereo live signal: the same
 // frames worked through in blocks of Frames and of Options.Frames, timed in
 // turns, so the ratio holds within one run. ns per frame of each.
-template <typename T>
-std::pair<double, double> BlockSizeNsPerFrame(const render::PluginHost& Plugin, const TOptions& Options, int Frames) {
+template <typename T, typename TRun>
+std::pair<double, double> BlockSizeNsPerFrame(TRun Process, const TOptions& Options, int Frames) {
   TSignal<T> signal(Options.Frames, 2);
   std::vector<T> out0(static_cast<std::size_t>(std::max(Frames, Options.Frames))), out1(out0.size());
   const int total = Options.Frames * kLiveBlocks;
@@ -194,7 +198,7 @@ std::pair<double, double> BlockSizeNsPerFrame(const render::PluginHost& Plugin, 
     for (int at = 0; at + Block <= total; at += Block) {
       T* ins[2] = {signal.Left.data() + at, signal.Right.data() + at};
       T* outs[2] = {out0.data(), out1.data()};
-      Plugin.process(ins, outs, Block);
+      Process(ins, outs, Block);
     }
   };
   const std::pair<double, double> seconds =
@@ -269,6 +273,39 @@ std::vector<TRow> MeasureLv2(const std::string& Bundle, const TOptions& Options)
   d->deactivate(handle);
   d->cleanup(handle);
   dlclose(library);
+  return rows;
+}
+
+// A build of Grimlift through one of the minimal hosts (CLAP: plain values,
+// VST 3: normalised ones), set as the VST rows are: Tone at 0.7 of its
+// range, Stereo on for the stereo rows and off for the mono ones.
+template <typename THost>
+std::unique_ptr<THost> OpenFormat(const std::string& Path, bool DoublePrecision, bool Stereo) {
+  auto host = std::make_unique<THost>(Path, kRate, DoublePrecision);
+  constexpr bool plain = std::is_same_v<THost, bench::TClapBenchHost>;
+  host->SetParameter(3, plain ? 0.7 * 30.0 - 15.0 : 0.7);
+  host->SetParameter(4, Stereo ? 1.0 : 0.0);
+  return host;
+}
+
+template <typename THost>
+std::vector<TRow> MeasureFormat(const std::string& Path, const std::string& Label, const TOptions& Options) {
+  std::vector<TRow> rows;
+  for (const int bits : {32, 64}) {
+    for (const bool stereo : {true, false}) {
+      const std::unique_ptr<THost> host = OpenFormat<THost>(Path, bits == 64, stereo);
+      for (const bool live : {true, false}) {
+        const auto ns =
+            bits == 32
+                ? NsPerFrame<float>([&](float** In, float** Out, int Frames) { host->Process(In, Out, Frames); }, 2,
+                                    Options, stereo, live)
+                : NsPerFrame<double>([&](double** In, double** Out, int Frames) { host->Process(In, Out, Frames); }, 2,
+                                     Options, stereo, live);
+        const std::string name = std::string(grimlift::identity::kDisplayName) + " (" + Label + ")";
+        rows.push_back({name, bits, stereo, live, ns.first, ns.second});
+      }
+    }
+  }
   return rows;
 }
 
@@ -352,27 +389,42 @@ class THostThreadMode {
   unsigned FMode = 0;
 };
 
-// The short-block table: Grimlift, stereo live, at 16, 32 and 64 frames
-// against Options.Frames, with the host thread in its own mode (where the
-// plug-in writes the mode register around each block) and in flush-to-zero
-// mode (where it does not).
+// The short-block table: Grimlift's VST 2, CLAP and VST 3 builds, stereo
+// live, at 16, 32 and 64 frames against Options.Frames, with the host thread
+// in its own mode (where the plug-in writes the mode register around each
+// block) and in flush-to-zero mode (where it does not).
+template <typename T>
+void PrintBlockSizeRows(const TOptions& Options, bool FlushToZero) {
+  const int bits = sizeof(T) == sizeof(double) ? 64 : 32;
+  const std::unique_ptr<render::PluginHost> vst2 = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
+  vst2->setParameter(3, 0.7f);
+  vst2->setParameter(4, 1.0f);
+  const auto clap = OpenFormat<bench::TClapBenchHost>(GRIMLIFT_CLAP_PATH, bits == 64, true);
+  const auto vst3 = OpenFormat<bench::TVst3BenchHost>(GRIMLIFT_VST3_PATH, bits == 64, true);
+  for (const int frames : {16, 32, 64}) {
+    for (const char* build : {"VST 2", "CLAP", "VST 3"}) {
+      std::pair<double, double> ns;
+      if (build[0] == 'C') {
+        ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { clap->Process(In, Out, N); }, Options, frames);
+      } else if (build[3] == '3') {
+        ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { vst3->Process(In, Out, N); }, Options, frames);
+      } else {
+        ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { vst2->process(In, Out, N); }, Options, frames);
+      }
+      std::printf("| %s | %d frames | %d-bit | %s | %.2f | %.2f× |\n", build, frames, bits,
+                  FlushToZero ? "flush-to-zero" : "its own mode", ns.first, ns.first / ns.second);
+    }
+  }
+}
+
 void PrintBlockSizes(const TOptions& Options, const THostThreadMode& HostMode) {
-  std::printf("\n| Grimlift, stereo live, block size | samples | host thread | ns/frame | × ns/frame at %d frames |\n"
-              "|---|---|---|---|---|\n", Options.Frames);
+  std::printf("\n| Grimlift, stereo live | block size | samples | host thread | ns/frame | × ns/frame at %d frames |\n"
+              "|---|---|---|---|---|---|\n", Options.Frames);
   for (const bool flushToZero : {false, true}) {
     HostMode.PutBack();
     if (flushToZero && !HostMode.PutFlushToZero()) continue;
-    for (const int bits : {32, 64}) {
-      const std::unique_ptr<render::PluginHost> plugin = OpenPlugin(Options.Plugins.front(), Options, bits == 64);
-      plugin->setParameter(3, 0.7f);
-      plugin->setParameter(4, 1.0f);
-      for (const int frames : {16, 32, 64}) {
-        const auto ns = bits == 32 ? BlockSizeNsPerFrame<float>(*plugin, Options, frames)
-                                   : BlockSizeNsPerFrame<double>(*plugin, Options, frames);
-        std::printf("| %d frames | %d-bit | %s | %.2f | %.2f× |\n", frames, bits,
-                    flushToZero ? "flush-to-zero" : "its own mode", ns.first, ns.first / ns.second);
-      }
-    }
+    PrintBlockSizeRows<float>(Options, flushToZero);
+    PrintBlockSizeRows<double>(Options, flushToZero);
   }
   HostMode.PutBack();
 }
@@ -424,6 +476,14 @@ int main(int argc, char** argv) {
       instances.push_back(MeasureInstances(path, options));
       if (names.size() == 1) {
         for (const TRow& r : MeasureLv2(GRIMLIFT_LV2_BUNDLE, options)) rows.push_back(r);
+        hostMode.PutBack();
+        for (const TRow& r : MeasureFormat<bench::TClapBenchHost>(GRIMLIFT_CLAP_PATH, "CLAP", options)) {
+          rows.push_back(r);
+        }
+        hostMode.PutBack();
+        for (const TRow& r : MeasureFormat<bench::TVst3BenchHost>(GRIMLIFT_VST3_PATH, "VST 3", options)) {
+          rows.push_back(r);
+        }
       }
     }
     // The floor's own rows: its best time over all its turns.
