@@ -118,6 +118,8 @@ install -m 0644 "$stage/windows-install/Grimlift.dll" "$dir/"
 for other in Grimlift.clap Grimlift.vst3; do
   if [ -e "$stage/windows-install/$other" ]; then cp -r "$stage/windows-install/$other" "$dir/"; fi
 done
+# A plug-in is loaded, never run: no execute bits, whatever the install gave.
+find "$dir" -type f -exec chmod 0644 {} +
 # Text files with Windows line ends, for Notepad and friends.
 crlf() { sed 's/$/\r/' "$1"; }
 crlf packaging/windows/README.txt | sed "s/@VERSION@/$version/g" > "$dir/README.txt"
