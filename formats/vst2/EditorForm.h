@@ -5,7 +5,7 @@
 // and tears it down on the thread that created it.
 #include <cstdint>
 
-namespace vsthost {
+namespace vst2binding {
 
 class TVSTModule;
 
@@ -31,4 +31,4 @@ class TCustomEditorForm {
 // Creates an editor form owned by the given module; null when none is made.
 using TEditorFormClass = TCustomEditorForm* (*)(TVSTModule& Owner);
 
-}  // namespace vsthost
+}  // namespace vst2binding

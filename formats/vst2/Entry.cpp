@@ -13,7 +13,7 @@
 
 namespace {
 
-vsthost::TVSTModule* NewProcessModule() {
+vst2binding::TVSTModule* NewProcessModule() {
 #ifdef GRIMLIFT_WITH_EDITOR
   // Registered once, on the first creation (thread-safe static initialisation).
   [[maybe_unused]] static const bool registered =
@@ -25,7 +25,7 @@ vsthost::TVSTModule* NewProcessModule() {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) vst2::AEffect* VSTPluginMain(vst2::HostCallback AudioMaster) {
-  return vsthost::CreateVstEffect(AudioMaster, &NewProcessModule);
+  return vst2binding::CreateVstEffect(AudioMaster, &NewProcessModule);
 }
 
 // Older hosts look for the same entry under the name "main".

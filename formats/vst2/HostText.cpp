@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vsthost {
+namespace vst2binding {
 
 std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) noexcept {
   if (Dest == nullptr || Size == 0) return 0;
@@ -17,4 +17,4 @@ std::string ReadHostText(const char* Text, std::size_t MaxLength) {
   return std::string(Text, strnlen(Text, MaxLength));
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -6,7 +6,7 @@
 #include <string_view>
 
 
-namespace vsthost {
+namespace vst2binding {
 
 // Copies at most Size - 1 bytes of Text into Dest and always terminates it.
 // Nothing happens for a null Dest or a Size of 0. Returns the bytes copied.
@@ -15,4 +15,4 @@ std::size_t CopyHostText(char* Dest, std::size_t Size, std::string_view Text) no
 // Reads a zero-terminated host text of at most MaxLength bytes.
 std::string ReadHostText(const char* Text, std::size_t MaxLength);
 
-}  // namespace vsthost
+}  // namespace vst2binding

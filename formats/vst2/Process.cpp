@@ -5,17 +5,17 @@
 
 namespace grimlift {
 
-using vsthost::TVSTModule;
+using vst2binding::TVSTModule;
 
 namespace {
 
-vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
-                                                     vsthost::TParameterChangeEvent Handler) {
-  vsthost::TCustomVstParameterProperty p;
+vst2binding::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
+                                                     vst2binding::TParameterChangeEvent Handler) {
+  vst2binding::TCustomVstParameterProperty p;
   p.DisplayName = p.ShortLabel = Info.Name;
   p.Units = Info.UnitLabel;
-  p.Flags = vsthost::ppfParameterUsesIntegerMinMax | vsthost::ppfParameterUsesFloatStep |
-            vsthost::ppfParameterUsesIntStep;
+  p.Flags = vst2binding::ppfParameterUsesIntegerMinMax | vst2binding::ppfParameterUsesFloatStep |
+            vst2binding::ppfParameterUsesIntStep;
   p.MinInteger = static_cast<std::int32_t>(Info.Min);
   p.MaxInteger = static_cast<std::int32_t>(Info.Max);
   p.LargeStepInteger = 2;
@@ -23,12 +23,12 @@ vsthost::TCustomVstParameterProperty LevelParameter(const TParameterInfo& Info,
   return p;
 }
 
-vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
-                                                      vsthost::TParameterChangeEvent Handler) {
-  vsthost::TCustomVstParameterProperty p;
+vst2binding::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
+                                                      vst2binding::TParameterChangeEvent Handler) {
+  vst2binding::TCustomVstParameterProperty p;
   p.DisplayName = p.ShortLabel = Info.Name;
   p.Units = Info.UnitLabel;
-  p.Flags = vsthost::ppfParameterIsSwitch;
+  p.Flags = vst2binding::ppfParameterIsSwitch;
   p.MaxInteger = 1;
   p.LargeStepInteger = 1;
   p.SmallStepFloat = 1.0f;
@@ -37,14 +37,14 @@ vsthost::TCustomVstParameterProperty SwitchParameter(const TParameterInfo& Info,
   return p;
 }
 
-vsthost::TCustomVstParameterProperty Parameter(int Index, vsthost::TParameterChangeEvent Handler) {
+vst2binding::TCustomVstParameterProperty Parameter(int Index, vst2binding::TParameterChangeEvent Handler) {
   const TParameterInfo& info = kParameters[static_cast<std::size_t>(Index)];
   return info.Switch ? SwitchParameter(info, Handler) : LevelParameter(info, Handler);
 }
 
 template <typename THandler>
-vsthost::TParameterChangeEvent Bind(THandler Handler) {
-  return static_cast<vsthost::TParameterChangeEvent>(Handler);
+vst2binding::TParameterChangeEvent Bind(THandler Handler) {
+  return static_cast<vst2binding::TParameterChangeEvent>(Handler);
 }
 
 }  // namespace
@@ -56,11 +56,11 @@ TProcessModule::TProcessModule() {
   FVersionText = identity::kShortVersion;
   SetVersion(identity::kVersionMajor, identity::kVersionMinor, identity::kVersionPatch);
   SetUniqueID(identity::kVst2UniqueId);
-  FPlugCategory = vsthost::vpcEffect;
+  FPlugCategory = vst2binding::vpcEffect;
   SetFlags(vst2::effFlagsCanMono | vst2::effFlagsCanReplacing | vst2::effFlagsCanDoubleReplacing);
-  FCanDos = vsthost::kAllCanDos;
+  FCanDos = vst2binding::kAllCanDos;
   FTailSize = 0;
-  FProcessPrecision = vsthost::pp64;
+  FProcessPrecision = vst2binding::pp64;
   FMinSampleRate = static_cast<float>(TGrimliftCore::kMinSampleRate);
   FMaxSampleRate = static_cast<float>(TGrimliftCore::kMaxSampleRate);
   SetNumInputs(2);
@@ -75,10 +75,10 @@ TProcessModule::TProcessModule() {
   AddParameter(Parameter(kParamStereo, Bind(&TProcessModule::ParamStereoChange)));
   FParameterCategories = {"Highpass Filter"};
 
-  FOnCreate = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleCreate);
-  FOnClose = static_cast<vsthost::TNotifyEvent>(&TProcessModule::VSTModuleClose);
-  FOnSampleRateChange = static_cast<vsthost::TSampleRateChangeEvent>(&TProcessModule::VSTModuleSampleRateChange);
-  FOnSoftBypass = static_cast<vsthost::TSoftBypassEvent>(&TProcessModule::VSTModuleSoftBypass);
+  FOnCreate = static_cast<vst2binding::TNotifyEvent>(&TProcessModule::VSTModuleCreate);
+  FOnClose = static_cast<vst2binding::TNotifyEvent>(&TProcessModule::VSTModuleClose);
+  FOnSampleRateChange = static_cast<vst2binding::TSampleRateChangeEvent>(&TProcessModule::VSTModuleSampleRateChange);
+  FOnSoftBypass = static_cast<vst2binding::TSoftBypassEvent>(&TProcessModule::VSTModuleSoftBypass);
   InstallProcessRoutines();
 }
 

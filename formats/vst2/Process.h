@@ -17,26 +17,26 @@
 
 namespace grimlift {
 
-class TProcessModule : public vsthost::TVSTModule, public IParameterAccess {
+class TProcessModule : public vst2binding::TVSTModule, public IParameterAccess {
  public:
   // The editor class the module hands to the host binding; set by the
   // plug-in's composition root when an editor is built in (null: none).
-  static inline vsthost::TEditorFormClass EditorFormClass = nullptr;
+  static inline vst2binding::TEditorFormClass EditorFormClass = nullptr;
 
   TProcessModule();
   // The editor goes while the module is still whole.
   ~TProcessModule() override { DestroyEditor(); }
 
   // Event handlers bound in the constructor.
-  void VSTModuleCreate(vsthost::TVSTModule& Sender);
-  void VSTModuleClose(vsthost::TVSTModule& Sender);
-  void VSTModuleSampleRateChange(vsthost::TVSTModule& Sender, float SampleRate);
-  void VSTModuleSoftBypass(vsthost::TVSTModule& Sender, bool isBypass);
-  void ParamInputChange(vsthost::TVSTModule& Sender, std::int32_t Index, float& Value);
-  void ParamOutputChange(vsthost::TVSTModule& Sender, std::int32_t Index, float& Value);
-  void ParamBypassChange(vsthost::TVSTModule& Sender, std::int32_t Index, float& Value);
-  void ParamToneChange(vsthost::TVSTModule& Sender, std::int32_t Index, float& Value);
-  void ParamStereoChange(vsthost::TVSTModule& Sender, std::int32_t Index, float& Value);
+  void VSTModuleCreate(vst2binding::TVSTModule& Sender);
+  void VSTModuleClose(vst2binding::TVSTModule& Sender);
+  void VSTModuleSampleRateChange(vst2binding::TVSTModule& Sender, float SampleRate);
+  void VSTModuleSoftBypass(vst2binding::TVSTModule& Sender, bool isBypass);
+  void ParamInputChange(vst2binding::TVSTModule& Sender, std::int32_t Index, float& Value);
+  void ParamOutputChange(vst2binding::TVSTModule& Sender, std::int32_t Index, float& Value);
+  void ParamBypassChange(vst2binding::TVSTModule& Sender, std::int32_t Index, float& Value);
+  void ParamToneChange(vst2binding::TVSTModule& Sender, std::int32_t Index, float& Value);
+  void ParamStereoChange(vst2binding::TVSTModule& Sender, std::int32_t Index, float& Value);
 
   // Sets all five parameters to 0 (handlers run, the host is told).
   void SetParamsToDefault();

@@ -5,7 +5,7 @@
 
 namespace grimlift {
 
-using vsthost::TVSTModule;
+using vst2binding::TVSTModule;
 
 namespace {
 

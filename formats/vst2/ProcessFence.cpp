@@ -19,7 +19,7 @@
 #define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 0
 #endif
 
-namespace vsthost::fence {
+namespace vst2binding::fence {
 namespace {
 
 enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3 };
@@ -95,4 +95,4 @@ bool SetEnabledForTesting(bool Enabled) noexcept {
   return was;
 }
 
-}  // namespace vsthost::fence
+}  // namespace vst2binding::fence

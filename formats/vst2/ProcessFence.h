@@ -14,7 +14,7 @@
 // Under ThreadSanitizer, which cannot see such a fence, it is never ready.
 #include <atomic>
 
-namespace vsthost::fence {
+namespace vst2binding::fence {
 
 // Asks the system for Heavy(); true when it is there. Not for the audio thread.
 bool Prepare() noexcept;
@@ -31,4 +31,4 @@ inline void Light() noexcept { std::atomic_signal_fence(std::memory_order_seq_cs
 // (as Prepare()). Returns what Ready() was.
 bool SetEnabledForTesting(bool Enabled) noexcept;
 
-}  // namespace vsthost::fence
+}  // namespace vst2binding::fence

@@ -4,7 +4,7 @@
 
 namespace grimlift {
 
-using vsthost::TVSTModule;
+using vst2binding::TVSTModule;
 
 IParameterListener* TProcessModule::Editor() const noexcept {
   return dynamic_cast<IParameterListener*>(EditorForm());

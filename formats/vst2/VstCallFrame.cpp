@@ -9,7 +9,7 @@
 #include <pthread.h>
 #endif
 
-namespace vsthost {
+namespace vst2binding {
 namespace {
 
 #ifdef _WIN32
@@ -94,4 +94,4 @@ bool TVstCallFrame::Leave() noexcept {
   return module->EndCall();
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -25,7 +25,7 @@
 #include "formats/vst2/Vst2Interface.h"
 #include "formats/vst2/VstModuleRegistry.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 class TVSTModule;
 
@@ -86,4 +86,4 @@ class TVstAudioCall {
 // (the native thread id).
 std::uintptr_t CurrentThreadToken() noexcept;
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -4,7 +4,7 @@
 
 #include "formats/vst2/Vst2Interface.h"
 
-namespace vsthost {
+namespace vst2binding {
 namespace {
 
 constexpr std::array<std::string_view, vcdCount> kCanDoStrings = {
@@ -27,4 +27,4 @@ std::intptr_t CanDoAnswer(TVstCanDos CanDos, std::string_view Query) noexcept {
   return 0;
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

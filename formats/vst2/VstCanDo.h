@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vsthost {
+namespace vst2binding {
 
 enum TVstCanDo : std::uint32_t {
   vcdSendVstEvents, vcdSendVstMidiEvent, vcdSendVstTimeInfo, vcdReceiveVstEvents,
@@ -27,4 +27,4 @@ inline constexpr std::size_t kMaxCanDoTextLen = 64;
 // the Cockos answer for "hasCockosExtensions" when declared, else 0.
 std::intptr_t CanDoAnswer(TVstCanDos CanDos, std::string_view Query) noexcept;
 
-}  // namespace vsthost
+}  // namespace vst2binding

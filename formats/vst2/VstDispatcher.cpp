@@ -10,7 +10,7 @@
 #include "formats/vst2/VstError.h"
 #include "formats/vst2/VstModule.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 using namespace vst2;
 
@@ -225,4 +225,4 @@ std::intptr_t TVSTModule::EditClose() {
   return 0;
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

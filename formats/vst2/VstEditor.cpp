@@ -6,20 +6,20 @@
 
 namespace grimlift {
 
-TVstEditor::TVstEditor(vsthost::TVSTModule& Owner, TWndGUIServices Services)
+TVstEditor::TVstEditor(vst2binding::TVSTModule& Owner, TWndGUIServices Services)
     : FOwner(Owner),
       FForm(dynamic_cast<IParameterAccess*>(&Owner), std::move(Services), this) {}
 
 void TVstEditor::Deliver(void (*Run)(void* Context), void* Context) {
-  const vsthost::TVstCallFrame frame(FOwner);
+  const vst2binding::TVstCallFrame frame(FOwner);
   Run(Context);
   // The frame's end may free this editor: nothing of it is touched after.
 }
 
 bool TVstEditor::Closed() const noexcept {
-  return FOwner.EditorForm() != static_cast<const vsthost::TCustomEditorForm*>(this);
+  return FOwner.EditorForm() != static_cast<const vst2binding::TCustomEditorForm*>(this);
 }
 
-vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner) { return new TVstEditor(Owner); }
+vst2binding::TCustomEditorForm* CreateWndGUI(vst2binding::TVSTModule& Owner) { return new TVstEditor(Owner); }
 
 }  // namespace grimlift

@@ -1,6 +1,6 @@
 #pragma once
 // The pedal editor as the VST 2 binding hosts it: an editor form of the
-// module (vsthost::TCustomEditorForm) that owns a TWndGUI on the module's
+// module (vst2binding::TCustomEditorForm) that owns a TWndGUI on the module's
 // parameters. The module tells it of every change (IParameterListener),
 // and it hands that on to the form. Its window's own deliveries of events
 // run as calls into the module (TVstCallFrame), so that a host closing the
@@ -13,18 +13,18 @@
 
 namespace grimlift {
 
-class TVstEditor final : public vsthost::TCustomEditorForm,
+class TVstEditor final : public vst2binding::TCustomEditorForm,
                          public IParameterListener,
                          private window::TDeliveryScope {
  public:
   // The form reaches its parameters through Owner, which must be the
   // plug-in's module (an IParameterAccess); for any other module it is a
   // form without parameters, whose checks raise EAssertionFailed.
-  explicit TVstEditor(vsthost::TVSTModule& Owner, TWndGUIServices Services = {});
+  explicit TVstEditor(vst2binding::TVSTModule& Owner, TWndGUIServices Services = {});
 
   TWndGUI& Form() noexcept { return FForm; }
 
-  // --- vsthost::TCustomEditorForm -----------------------------------------
+  // --- vst2binding::TCustomEditorForm -----------------------------------------
   int ClientWidth() const override { return FForm.ClientWidth(); }
   int ClientHeight() const override { return FForm.ClientHeight(); }
   void OpenInParent(void* ParentWindow) override { FForm.OpenInParent(ParentWindow); }
@@ -43,12 +43,12 @@ class TVstEditor final : public vsthost::TCustomEditorForm,
   // module's editor and waits to be freed.
   bool Closed() const noexcept override;
 
-  vsthost::TVSTModule& FOwner;
+  vst2binding::TVSTModule& FOwner;
   TWndGUI FForm;
 };
 
 // The editor class the module creates its editor from (a
-// vsthost::TEditorFormClass).
-vsthost::TCustomEditorForm* CreateWndGUI(vsthost::TVSTModule& Owner);
+// vst2binding::TEditorFormClass).
+vst2binding::TCustomEditorForm* CreateWndGUI(vst2binding::TVSTModule& Owner);
 
 }  // namespace grimlift

@@ -6,7 +6,7 @@
 #include "formats/vst2/VstModule.h"
 #include "formats/vst2/VstModuleRegistry.h"
 
-namespace vsthost {
+namespace vst2binding {
 namespace {
 
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
@@ -137,4 +137,4 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
   return effect;
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

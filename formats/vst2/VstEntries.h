@@ -8,7 +8,7 @@
 // list or one of its channel pointers is null.
 #include "formats/vst2/Vst2Interface.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 class TVSTModule;
 
@@ -26,4 +26,4 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept;
 using TModuleFactory = TVSTModule* (*)();
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept;
 
-}  // namespace vsthost
+}  // namespace vst2binding

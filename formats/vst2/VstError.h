@@ -4,11 +4,11 @@
 // range ("Unknown OpCode"). Never leaves a host entry.
 #include <stdexcept>
 
-namespace vsthost {
+namespace vst2binding {
 
 class EVstError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -11,7 +11,7 @@
 #include "formats/vst2/ProcessFence.h"
 #include "formats/vst2/VstModuleRegistry.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 TVSTModule::TVSTModule() {
   FEffect.magic = vst2::kEffectMagic;
@@ -358,4 +358,4 @@ void TVSTModule::SoftBypass(bool isBypass) {
   if (FOnSoftBypass != nullptr) (this->*FOnSoftBypass)(*this, isBypass);
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -39,7 +39,7 @@
 #include "formats/vst2/VstParameterProperty.h"
 #include "formats/vst2/VstProgram.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 enum TVstPluginCategory : std::int32_t {
   vpcUnknown, vpcEffect, vpcSynth, vpcAnalysis, vpcMastering, vpcSpacializer, vpcRoomFx,
@@ -284,4 +284,4 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   std::atomic<std::uint64_t> FRetiredThreads{0};
 };
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -4,7 +4,7 @@
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstModule.h"
 
-namespace vsthost {
+namespace vst2binding {
 namespace {
 
 // Marks a slot whose module was destroyed; no module lives at address 2.
@@ -165,4 +165,4 @@ void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
   if (thread != nullptr && thread->Inside.load(std::memory_order_acquire) != &Slot) GiveBackStanding(Slot, thread);
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

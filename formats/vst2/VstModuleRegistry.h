@@ -35,7 +35,7 @@
 
 #include "formats/vst2/ProcessFence.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 class TVSTModule;
 
@@ -247,4 +247,4 @@ inline void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
   }
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -2,7 +2,7 @@
 
 #include "core/ParameterBank.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 float TCustomVstParameterProperty::VSTParameter2Parameter(float Value) const noexcept {
   return grimlift::TParameterBank::FromNormalized(Index, Value);
@@ -12,4 +12,4 @@ float TCustomVstParameterProperty::Parameter2VSTParameter(float Value) const noe
   return grimlift::TParameterBank::ToNormalized(Index, Value);
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

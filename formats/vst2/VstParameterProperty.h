@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vsthost {
+namespace vst2binding {
 
 class TVSTModule;
 
@@ -58,4 +58,4 @@ struct TCustomVstParameterProperty {
   float Parameter2VSTParameter(float Value) const noexcept;
 };
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -3,7 +3,7 @@
 
 #include "formats/vst2/VstModule.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 // The older accumulating call: the 32-bit routine runs into zeroed scratch
 // pieces on the stack, which are then added to the host's outputs; a longer
@@ -35,4 +35,4 @@ void TVSTModule::ProcessAccumulating(float** Inputs, float** Outputs, std::int32
   }
 }
 
-}  // namespace vsthost
+}  // namespace vst2binding

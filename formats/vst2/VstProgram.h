@@ -9,7 +9,7 @@
 
 #include "core/ParameterBank.h"
 
-namespace vsthost {
+namespace vst2binding {
 
 class TCustomVstProgram {
  public:
@@ -46,4 +46,4 @@ class TCustomVstProgram {
   std::int32_t FCount = 0;
 };
 
-}  // namespace vsthost
+}  // namespace vst2binding

@@ -34,7 +34,7 @@ std::intptr_t RecordingHost(vst2::AEffect*, std::int32_t Opcode, std::int32_t In
   return 0;
 }
 
-vsthost::TVSTModule* NewModule() { return new TProcessModule; }
+vst2binding::TVSTModule* NewModule() { return new TProcessModule; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ TFakePlatform& Platform() {
   return platform;
 }
 
-vsthost::TCustomEditorForm* CreateTestGUI(vsthost::TVSTModule& Owner) {
+vst2binding::TCustomEditorForm* CreateTestGUI(vst2binding::TVSTModule& Owner) {
   TWndGUIServices services;
   services.CreateWindow = [](gui::TForm&, void*) -> std::unique_ptr<window::TPlatformWindow> {
     const std::lock_guard<std::mutex> lock(Platform().Mutex);
@@ -69,9 +69,9 @@ void EditorTest::SetUp() {
     Platform().OnPump = nullptr;
   }
   TProcessModule::EditorFormClass = &CreateTestGUI;
-  Effect = vsthost::CreateVstEffect(&RecordingHost, &NewModule);
+  Effect = vst2binding::CreateVstEffect(&RecordingHost, &NewModule);
   ASSERT_NE(Effect, nullptr);
-  Module = dynamic_cast<TProcessModule*>(vsthost::TVSTModule::FromEffect(Effect));
+  Module = dynamic_cast<TProcessModule*>(vst2binding::TVSTModule::FromEffect(Effect));
   ASSERT_NE(Module, nullptr);
   Effect->dispatcher(Effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
 }

@@ -42,7 +42,7 @@ struct TFakePlatform {
 TFakePlatform& Platform();
 
 // The editor class for the tests: the VST 2 editor with the fake window and opener.
-vsthost::TCustomEditorForm* CreateTestGUI(vsthost::TVSTModule& Owner);
+vst2binding::TCustomEditorForm* CreateTestGUI(vst2binding::TVSTModule& Owner);
 
 // A connected module (not yet opened by the host) and its editor.
 class EditorTest : public ::testing::Test {

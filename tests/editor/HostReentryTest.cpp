@@ -28,7 +28,7 @@ class TCountedModule : public TProcessModule {
   TCountedModule() { ++gLiveModules; }
   ~TCountedModule() override { --gLiveModules; }
 };
-vsthost::TVSTModule* NewCountedModule() { return new TCountedModule; }
+vst2binding::TVSTModule* NewCountedModule() { return new TCountedModule; }
 
 int gParent = 0;  // stands in for the host's window
 
@@ -161,7 +161,7 @@ class HostReentryTest : public ::testing::TestWithParam<TCase> {
     gReactOn = CallbackOf(Trigger);
     gReaction = &Reaction;
   }
-  static vsthost::TVSTModule* ModuleOf(AEffect* e) { return vsthost::TVSTModule::FromEffect(e); }
+  static vst2binding::TVSTModule* ModuleOf(AEffect* e) { return vst2binding::TVSTModule::FromEffect(e); }
 };
 
 TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
@@ -170,7 +170,7 @@ TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
   const bool atCreation = trigger == TTrigger::VersionQuery || trigger == TTrigger::ProductQuery;
 
   if (atCreation) Arm(reaction, trigger);
-  AEffect* e = vsthost::CreateVstEffect(&ReentrantHost, &NewCountedModule);
+  AEffect* e = vst2binding::CreateVstEffect(&ReentrantHost, &NewCountedModule);
   if (atCreation && reaction.Closes) {
     // Closed before the host had it: the entry gives no record and nothing is left.
     EXPECT_EQ(e, nullptr);
@@ -233,7 +233,7 @@ TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
     EXPECT_EQ(gLiveModules, 0) << "closed from inside a callback, it must be gone once the call returns";
     return;
   }
-  vsthost::TVSTModule* module = ModuleOf(e);
+  vst2binding::TVSTModule* module = ModuleOf(e);
   ASSERT_NE(module, nullptr);
   if (reaction.ClosesEditor) {
     EXPECT_EQ(module->EditorForm(), nullptr);
@@ -243,7 +243,7 @@ TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
 
   // Whatever changed inside the callback was applied: the instance sounds
   // like a fresh one given the same parameters and rate.
-  AEffect* fresh = vsthost::CreateVstEffect(&ReentrantHost, &NewCountedModule);
+  AEffect* fresh = vst2binding::CreateVstEffect(&ReentrantHost, &NewCountedModule);
   ASSERT_NE(fresh, nullptr);
   Dispatch(fresh, vst2::effOpen);
   for (AEffect* x : {e, fresh}) Dispatch(x, vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);

@@ -38,7 +38,7 @@ class TCountedModule : public TProcessModule {
     if (gCallsInside.load() > 1) ++gDestroyedWithOthersInside;
   }
 };
-vsthost::TVSTModule* NewCountedModule() { return new TCountedModule; }
+vst2binding::TVSTModule* NewCountedModule() { return new TCountedModule; }
 
 std::intptr_t Dispatch(AEffect* e, std::int32_t Opcode, std::int32_t Index = 0, std::intptr_t Value = 0,
                        void* Ptr = nullptr, float Opt = 0.0f) {
@@ -97,7 +97,7 @@ std::vector<std::shared_ptr<TWindowLog>> gWindows;
 std::vector<TLoggedWindow*> gWindowObjects;
 bool gThreadBound = false;
 
-vsthost::TCustomEditorForm* CreateLoggedGUI(vsthost::TVSTModule& Owner) {
+vst2binding::TCustomEditorForm* CreateLoggedGUI(vst2binding::TVSTModule& Owner) {
   TWndGUIServices services;
   services.CreateWindow = [](gui::TForm&, void*) -> std::unique_ptr<window::TPlatformWindow> {
     const std::lock_guard<std::mutex> lock(gWindowsMutex);
@@ -121,7 +121,7 @@ class HostThreads : public ::testing::Test {
     gWindows.clear();
     gWindowObjects.clear();
     TProcessModule::EditorFormClass = &CreateLoggedGUI;
-    Effect = vsthost::CreateVstEffect(&HookedHost, &NewCountedModule);
+    Effect = vst2binding::CreateVstEffect(&HookedHost, &NewCountedModule);
     ASSERT_NE(Effect, nullptr);
     Dispatch(Effect, vst2::effOpen);
   }
@@ -135,7 +135,7 @@ class HostThreads : public ::testing::Test {
     return gWindows.empty() ? nullptr : gWindows.back();
   }
   TWndGUI* Form() const {
-    auto* editor = dynamic_cast<TVstEditor*>(vsthost::TVSTModule::FromEffect(Effect)->EditorForm());
+    auto* editor = dynamic_cast<TVstEditor*>(vst2binding::TVSTModule::FromEffect(Effect)->EditorForm());
     return editor == nullptr ? nullptr : &editor->Form();
   }
   void CloseInstance() {

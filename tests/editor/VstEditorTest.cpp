@@ -13,8 +13,8 @@ namespace {
 
 // A module that is not the plug-in's: the checks name the unit and line.
 TEST(EditorOwnerCheck, RaisesAnAssertionFailureForAForeignOwner) {
-  vsthost::TVSTModule foreign;
-  const std::unique_ptr<vsthost::TCustomEditorForm> made(CreateWndGUI(foreign));
+  vst2binding::TVSTModule foreign;
+  const std::unique_ptr<vst2binding::TCustomEditorForm> made(CreateWndGUI(foreign));
   auto& editor = dynamic_cast<TVstEditor&>(*made);
   TWndGUI& form = editor.Form();
   EXPECT_NO_THROW(form.UpdateInput());

@@ -121,9 +121,9 @@ std::intptr_t FuzzHost(AEffect* Effect, std::int32_t Opcode, std::int32_t, std::
 
 // A stand-in editor that behaves towards the module as the real one does:
 // showing it writes Stereo back, and a pump may click the footswitch.
-class TFuzzEditor : public vsthost::TCustomEditorForm, public grimlift::IParameterListener {
+class TFuzzEditor : public vst2binding::TCustomEditorForm, public grimlift::IParameterListener {
  public:
-  explicit TFuzzEditor(vsthost::TVSTModule& Owner) : FOwner(Owner) {}
+  explicit TFuzzEditor(vst2binding::TVSTModule& Owner) : FOwner(Owner) {}
   int ClientWidth() const override { return 222; }
   int ClientHeight() const override { return 294; }
   void OpenInParent(void*) override { FOwner.SetParameter(4, FOwner.GetParameter(4)); }
@@ -135,12 +135,12 @@ class TFuzzEditor : public vsthost::TCustomEditorForm, public grimlift::IParamet
   }
 
  private:
-  vsthost::TVSTModule& FOwner;
+  vst2binding::TVSTModule& FOwner;
   unsigned FUpdates = 0;
 };
 
-vsthost::TCustomEditorForm* CreateFuzzEditor(vsthost::TVSTModule& Owner) { return new TFuzzEditor(Owner); }
-vsthost::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
+vst2binding::TCustomEditorForm* CreateFuzzEditor(vst2binding::TVSTModule& Owner) { return new TFuzzEditor(Owner); }
+vst2binding::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
 
 float PickFloat(FuzzedDataProvider& d) {
   static const float special[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 1e-40f, 44100.0f, 48000.0f, 100.0f, 1700.0f,
@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A host that answers 0 to the version query gets no instance.
       state.VersionAnswer = d.ConsumeIntegralInRange(0, 15) == 0 ? 0 : 2400;
       state.ReactOn = d.ConsumeBool() ? vst2::audioMasterVersion : -1;
-      state.Effect = vsthost::CreateVstEffect(&FuzzHost, &NewModule);
+      state.Effect = vst2binding::CreateVstEffect(&FuzzHost, &NewModule);
       if (state.Effect == nullptr) continue;
       if (d.ConsumeBool()) state.Effect->dispatcher(state.Effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
     }

@@ -122,7 +122,7 @@ intptr_t QuietHost(vst2::AEffect*, std::int32_t Opcode, std::int32_t, intptr_t, 
   }
 }
 
-vsthost::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
+vst2binding::TVSTModule* NewModule() { return new grimlift::TProcessModule; }
 
 void AppendBiquad(std::ostringstream& Out, const char* Label, const dsp::TBiquadCoefficients& C) {
   Out << " " << Label;
@@ -133,7 +133,7 @@ void AppendBiquad(std::ostringstream& Out, const char* Label, const dsp::TBiquad
 // order as the rendering instance, read after every step.
 std::string Coefficients(const TParityCase& Case, std::int32_t SampleRate) {
   gCoefficientRate = SampleRate;
-  vst2::AEffect* effect = vsthost::CreateVstEffect(&QuietHost, &NewModule);
+  vst2::AEffect* effect = vst2binding::CreateVstEffect(&QuietHost, &NewModule);
   if (effect == nullptr) throw render::RenderError("the module did not start");
   auto dispatch = [effect](std::int32_t Opcode, std::int32_t Index, intptr_t Value, void* Ptr, float Opt) {
     return effect->dispatcher(effect, Opcode, Index, Value, Ptr, Opt);

@@ -34,14 +34,14 @@ class TCountedModule : public grimlift::TProcessModule {
     gDestroyed.fetch_add(1);
   }
 };
-vsthost::TVSTModule* NewCountedModule() { return new TCountedModule; }
+vst2binding::TVSTModule* NewCountedModule() { return new TCountedModule; }
 
 std::intptr_t Host(AEffect*, std::int32_t Opcode, std::int32_t, std::intptr_t, void*, float) {
   return Opcode == audioMasterVersion ? 2400 : 0;
 }
 
 AEffect* OpenInstance() {
-  AEffect* e = vsthost::CreateVstEffect(&Host, &NewCountedModule);
+  AEffect* e = vst2binding::CreateVstEffect(&Host, &NewCountedModule);
   if (e == nullptr) return nullptr;
   e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
   e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
@@ -61,13 +61,13 @@ void Close(AEffect* e) { e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f); }
 class AudioClaim : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    FWas = vsthost::fence::SetEnabledForTesting(GetParam());
-    if (GetParam() && !vsthost::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
+    FWas = vst2binding::fence::SetEnabledForTesting(GetParam());
+    if (GetParam() && !vst2binding::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
     gDestroyed = 0;
     gDestroyedOnCaller = false;
     gCaller = std::thread::id();
   }
-  void TearDown() override { vsthost::fence::SetEnabledForTesting(FWas); }
+  void TearDown() override { vst2binding::fence::SetEnabledForTesting(FWas); }
 
  private:
   bool FWas = false;
@@ -105,14 +105,14 @@ TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
   std::thread audio([&] {
     gCaller = std::this_thread::get_id();
     ProcessOnce(e);  // the first call takes the standing claim, where there is one
-    vsthost::TAudioClaim call;
-    vsthost::TModuleRegistry::Instance().ClaimAudio(user, call);
+    vst2binding::TAudioClaim call;
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
     EXPECT_NE(call.Module, nullptr);
-    EXPECT_EQ(call.Standing, vsthost::fence::Ready());
+    EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
     step = 1;
     while (step != 2) std::this_thread::yield();
     EXPECT_EQ(gDestroyed.load(), 0) << "destroyed under an audio call";
-    vsthost::TModuleRegistry::EndAudio(call);
+    vst2binding::TModuleRegistry::EndAudio(call);
     EXPECT_EQ(gDestroyed.load(), 1);
   });
   while (step != 1) std::this_thread::yield();
@@ -121,8 +121,8 @@ TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
   audio.join();
   EXPECT_TRUE(gDestroyedOnCaller.load());
   // The record is gone; its User pointer names nothing any more.
-  vsthost::TAudioClaim late;
-  vsthost::TModuleRegistry::Instance().ClaimAudio(user, late);
+  vst2binding::TAudioClaim late;
+  vst2binding::TModuleRegistry::Instance().ClaimAudio(user, late);
   EXPECT_EQ(late.Module, nullptr);
 }
 
@@ -142,11 +142,11 @@ TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread)
   while (!read) std::this_thread::yield();
   std::thread audio([&] {
     ProcessOnce(e);
-    vsthost::TAudioClaim call;
-    vsthost::TModuleRegistry::Instance().ClaimAudio(e->user, call);
+    vst2binding::TAudioClaim call;
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(e->user, call);
     EXPECT_NE(call.Module, nullptr);
-    EXPECT_EQ(call.Standing, vsthost::fence::Ready());
-    vsthost::TModuleRegistry::EndAudio(call);
+    EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
+    vst2binding::TModuleRegistry::EndAudio(call);
   });
   audio.join();
   done = true;
@@ -171,13 +171,13 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
       float* ins[2] = {in[0], in[1]};
       float* outs[2] = {out[0], out[1]};
       while (!stop) {
-        vsthost::TAudioClaim call;
-        vsthost::TModuleRegistry::Instance().ClaimAudio(user, call);
+        vst2binding::TAudioClaim call;
+        vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
         if (call.Module != nullptr) {
           call.Module->ProcessReplacing32(ins, outs, 16);
           calls.fetch_add(1, std::memory_order_relaxed);
         }
-        vsthost::TModuleRegistry::EndAudio(call);
+        vst2binding::TModuleRegistry::EndAudio(call);
       }
     });
     while (calls.load(std::memory_order_relaxed) < 1 + n % 7) std::this_thread::yield();

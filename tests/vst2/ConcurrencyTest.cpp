@@ -24,7 +24,7 @@ namespace {
 using namespace vst2;
 using grimlift::TProcessModule;
 
-vsthost::TVSTModule* NewModule() { return new TProcessModule; }
+vst2binding::TVSTModule* NewModule() { return new TProcessModule; }
 
 void ExpectCoefficients(const dsp::TBiquadCoefficients& Actual, const TRefCoefficients& Expected, const char* What) {
   EXPECT_EQ(Actual.b0, Expected.b0) << What;
@@ -36,7 +36,7 @@ void ExpectCoefficients(const dsp::TBiquadCoefficients& Actual, const TRefCoeffi
 
 TEST(Concurrency, AutomationFromTwoThreadsWhileProcessing) {
   TRecordingHost::Instance().Reset();
-  AEffect* effect = vsthost::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
+  AEffect* effect = vst2binding::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
   ASSERT_NE(effect, nullptr);
   auto* module = static_cast<TProcessModule*>(effect->user);
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);

@@ -9,7 +9,7 @@
 namespace plugin_test {
 namespace {
 
-using vsthost::CopyHostText;
+using vst2binding::CopyHostText;
 
 TEST(HostText, CopyNeverPassesTheBuffer) {
   char buffer[10];

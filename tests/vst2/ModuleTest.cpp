@@ -28,7 +28,7 @@ struct TEditorLog {
 };
 TEditorLog* gLog = nullptr;
 
-class TStandInEditor : public vsthost::TCustomEditorForm, public grimlift::IParameterListener {
+class TStandInEditor : public vst2binding::TCustomEditorForm, public grimlift::IParameterListener {
  public:
   explicit TStandInEditor(TProcessModule& Owner) : FOwner(Owner) {}
   ~TStandInEditor() override {
@@ -49,11 +49,11 @@ class TStandInEditor : public vsthost::TCustomEditorForm, public grimlift::IPara
   TProcessModule& FOwner;
 };
 
-vsthost::TCustomEditorForm* MakeStandInEditor(vsthost::TVSTModule& Owner) {
+vst2binding::TCustomEditorForm* MakeStandInEditor(vst2binding::TVSTModule& Owner) {
   return new TStandInEditor(static_cast<TProcessModule&>(Owner));
 }
 
-vsthost::TVSTModule* NewModule() { return new TProcessModule; }
+vst2binding::TVSTModule* NewModule() { return new TProcessModule; }
 
 class Module : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ class Module : public ::testing::Test {
     TRecordingHost::Instance().Reset();
     gLog = &log;
     TProcessModule::EditorFormClass = &MakeStandInEditor;
-    effect = vsthost::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
+    effect = vst2binding::CreateVstEffect(&TRecordingHost::Callback, &NewModule);
     ASSERT_NE(effect, nullptr);
     module = static_cast<TProcessModule*>(effect->user);
     TRecordingHost::Instance().ClearCalls();
@@ -210,13 +210,13 @@ TEST_F(Module, CloseWithTheEditorOpenFreesTheFiltersFirst) {
 }
 
 // A module whose creation handler fails part-way: the host still gets it.
-class TFailingModule : public vsthost::TVSTModule {
+class TFailingModule : public vst2binding::TVSTModule {
  public:
   TFailingModule() {
     FEffectName = "failing";
-    FOnCreate = static_cast<vsthost::TNotifyEvent>(&TFailingModule::Create1);
+    FOnCreate = static_cast<vst2binding::TNotifyEvent>(&TFailingModule::Create1);
   }
-  void Create1(vsthost::TVSTModule&) {
+  void Create1(vst2binding::TVSTModule&) {
     SetFlags(0x10);
     throw std::runtime_error("creation failed");
   }
@@ -224,13 +224,13 @@ class TFailingModule : public vsthost::TVSTModule {
 
 TEST(ModuleCreation, AnErrorInTheCreationHandlerStillGivesARecord) {
   TRecordingHost::Instance().Reset();
-  AEffect* effect = vsthost::CreateVstEffect(&TRecordingHost::Callback, [] {
-    return static_cast<vsthost::TVSTModule*>(new TFailingModule);
+  AEffect* effect = vst2binding::CreateVstEffect(&TRecordingHost::Callback, [] {
+    return static_cast<vst2binding::TVSTModule*>(new TFailingModule);
   });
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->flags, 0x10);  // the steps before the failure ran
   EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
-  EXPECT_EQ(vsthost::CreateVstEffect(&TRecordingHost::Callback, nullptr), nullptr);
+  EXPECT_EQ(vst2binding::CreateVstEffect(&TRecordingHost::Callback, nullptr), nullptr);
 }
 
 }  // namespace

@@ -22,20 +22,20 @@ intptr_t quietHost(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, flo
   return opcode == vst2::audioMasterVersion ? 2400 : 0;
 }
 
-vsthost::TVSTModule* newModule() { return new grimlift::TProcessModule; }
+vst2binding::TVSTModule* newModule() { return new grimlift::TProcessModule; }
 
 // The drawing code is linked into this tool: an in-process instance takes
 // the loaded plug-in's values on the host's 0..1 scale, so both convert
 // them to parameter units alike.
 std::vector<unsigned char> drawEditor(const std::array<float, kGrimliftParams>& normalized) {
-  vst2::AEffect* effect = vsthost::CreateVstEffect(&quietHost, &newModule);
+  vst2::AEffect* effect = vst2binding::CreateVstEffect(&quietHost, &newModule);
   if (effect == nullptr) throw RenderError("could not create the editor's module");
   struct Closer {
     vst2::AEffect* e;
     ~Closer() { e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0.0f); }
   } closer{effect};
   for (int i = 0; i < kGrimliftParams; ++i) effect->setParameter(effect, i, normalized[static_cast<size_t>(i)]);
-  auto& module = static_cast<grimlift::TProcessModule&>(*static_cast<vsthost::TVSTModule*>(effect->user));
+  auto& module = static_cast<grimlift::TProcessModule&>(*static_cast<vst2binding::TVSTModule*>(effect->user));
   return grimlift::RenderEditorPng(module);
 }
 
