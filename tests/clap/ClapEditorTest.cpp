@@ -357,6 +357,9 @@ TEST_F(ClapEditorTest, Hostshot) {
   instance->SetByFlush(kParamTone, 6.0);
   instance->SetByFlush(kParamOutput, 30.0);
   instance->SetByFlush(kParamInput, 50.0);
+  // A host's panel around the editor.
+  XSetWindowBackground(dpy, parent, 0x3c3f41);
+  XClearWindow(dpy, parent);
   Open();
   ASSERT_EQ(EditorDifferences(Values()), 0);
   const gui::TBitmap shot = Pixels(parent, kHostWidth, kHostHeight);

@@ -4,9 +4,12 @@
 // making the editor needs no X server. The window itself: ClapEditorTest.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/clap/ClapTestSupport.h"
 
