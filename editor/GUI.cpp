@@ -78,6 +78,7 @@ void TWndGUI::OpenInParent(void* ParentWindow) {
 
 void TWndGUI::Idle() {
   if (!OnEditorThread()) return;
+  if (OnGatherChanges) OnGatherChanges();
   ApplyPendingUpdates();
   if (FWindow) FWindow->Pump();
   EndFinishedGestures();

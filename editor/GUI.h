@@ -96,6 +96,14 @@ class TWndGUI : public gui::TForm, public IParameterListener {
   // The library is being unloaded with the form open: its window becomes
   // inert without being destroyed (any thread).
   void OrphanAtUnload() noexcept;
+  // The window OpenInParent made (null before, or when it failed), for the
+  // owner's hold on its pumping, showing and hiding. Editor thread.
+  window::TPlatformWindow* PlatformWindow() const noexcept { return FWindow.get(); }
+  // Runs on the editor thread at each Idle and each tick of the window's
+  // timer, before the Update calls marked by other threads are applied: an
+  // owner that gathers the news of changes elsewhere (a host's audio
+  // thread) tells the form of them here, with ParameterChanged.
+  std::function<void()> OnGatherChanges;
 
   // --- changes from elsewhere (any thread) --------------------------------
   // Runs the Update method of parameter Index (an index of the core's table).

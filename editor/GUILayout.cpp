@@ -123,6 +123,7 @@ void TWndGUI::BindEvents() {
   // Hosts that never idle the editor: the window's timer ticks apply them.
   OnTimer = [this](gui::TForm&) {
     if (!OnEditorThread()) return;
+    if (OnGatherChanges) OnGatherChanges();
     ApplyPendingUpdates();
     EndFinishedGestures();
   };

@@ -23,6 +23,7 @@ TParameterValues TClapPlugin::Values() const noexcept {
 
 void TClapPlugin::LoadValues(const TParameterValues& Values) noexcept {
   for (int p = 0; p < kParameterCount; ++p) SetFromMain(p, Values[static_cast<std::size_t>(p)]);
+  FEditorNews.fetch_or((1u << kParameterCount) - 1, std::memory_order_release);
   if (FHostParams != nullptr && FHostParams->rescan != nullptr) FHostParams->rescan(FHost, kParamRescanValues);
 }
 
@@ -84,10 +85,29 @@ bool TClapPlugin::QueueEdit(std::uint16_t Type, int Index, double Value, std::si
   return FEdits.Free() >= Room && FEdits.Push({Type, ParamId(Index), Value});
 }
 
-void TClapPlugin::RequestFlush() const noexcept {
+void TClapPlugin::RequestFlush() noexcept {
   // While processing, the next block sends the events.
   if (Processing()) return;
+  if (FFlushHeld) {
+    FFlushWaiting = true;
+    return;
+  }
   if (FHostParams != nullptr && FHostParams->request_flush != nullptr) FHostParams->request_flush(FHost);
+}
+
+void TClapPlugin::ReleaseFlushRequests() noexcept {
+  FFlushHeld = false;
+  if (!FFlushWaiting) return;
+  FFlushWaiting = false;
+  RequestFlush();
+}
+
+void TClapPlugin::MarkEditorNews(int Index) noexcept {
+  const std::uint32_t bit = 1u << Index;
+  if (FEditorNews.load(std::memory_order_relaxed) & bit) return;
+  const std::uint32_t before = FEditorNews.fetch_or(bit, std::memory_order_release);
+  if (before == 0 && FWakeForNews.load(std::memory_order_relaxed) && FHost->request_callback != nullptr)
+    FHost->request_callback(FHost);
 }
 
 // --- the params extension -------------------------------------------------------

@@ -9,6 +9,7 @@
 // offers no extension at all runs the plug-in all the same.
 #include "formats/clap/ClapPlugin.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "formats/common/DenormalGuard.h"
@@ -17,6 +18,10 @@
 
 namespace grimlift::clap {
 namespace {
+
+constinit std::atomic<const TEditorHooks*> gEditorHooks{nullptr};
+
+const TEditorHooks* EditorHooks() noexcept { return gEditorHooks.load(std::memory_order_acquire); }
 
 bool PluginInit(const TPlugin* Plugin) {
   TClapPlugin* self = TClapPlugin::From(Plugin);
@@ -69,6 +74,8 @@ void PluginOnMainThread(const TPlugin* Plugin) {
 
 }  // namespace
 
+void SetEditorHooks(const TEditorHooks* Hooks) noexcept { gEditorHooks.store(Hooks, std::memory_order_release); }
+
 TClapPlugin::TClapPlugin(const THost* Host)
     : FTable{&kDescriptor,          this,
              &PluginInit,           &PluginDestroy,
@@ -113,8 +120,18 @@ bool TClapPlugin::Init() noexcept {
 }
 
 void TClapPlugin::Destroy() noexcept {
+  // The editor first: a drag under way ends, its pumps are given back.
+  if (FEditor != nullptr) {
+    if (const TEditorHooks* hooks = EditorHooks()) hooks->InstanceGoes(*this);
+    FEditor = nullptr;
+  }
   Deactivate();
   delete this;
+}
+
+void TClapPlugin::OnMainThread() noexcept {
+  if (FEditor == nullptr) return;
+  if (const TEditorHooks* hooks = EditorHooks()) hooks->OnMainThread(*this);
 }
 
 bool TClapPlugin::Activate(double SampleRate) noexcept {
@@ -159,9 +176,9 @@ const void* TClapPlugin::Extension(const char* Id) const noexcept {
   if (std::strcmp(Id, kExtState) == 0) return &kStateExtension;
   if (std::strcmp(Id, kExtLatency) == 0) return &kLatencyExtension;
   // The editor (kExtGui, with kExtTimerSupport and kExtPosixFdSupport to
-  // pump it on Linux) joins here; it reaches the parameters through this
-  // instance's IParameterAccess.
-  return nullptr;
+  // pump it on Linux), where the binary carries it.
+  const TEditorHooks* hooks = EditorHooks();
+  return hooks != nullptr ? hooks->Extension(Id) : nullptr;
 }
 
 }  // namespace grimlift::clap

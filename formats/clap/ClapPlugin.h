@@ -31,6 +31,25 @@ namespace grimlift::clap {
 
 using TParameterValues = std::array<float, kParameterCount>;
 
+class TClapPlugin;
+class TClapEditor;  // the editor's glue, where the binary carries it
+
+// What the binary's editor glue (ClapGui*.cpp, linked into Grimlift.clap
+// and into no build without the editor) gives the binding: the extension
+// tables it offers and its part in the instance's main-thread calls. Set
+// once, before the first instance is made; without it the plug-in offers
+// no editor.
+struct TEditorHooks {
+  // The editor's table for an extension id (gui and its pumps), else null.
+  const void* (*Extension)(const char* Id) noexcept;
+  // Main thread, Plugin's editor open: the host's on_main_thread.
+  void (*OnMainThread)(TClapPlugin& Plugin) noexcept;
+  // Main thread, Plugin's editor open: the instance goes, and its editor
+  // with it (at once, or as the delivery of events under way ends).
+  void (*InstanceGoes)(TClapPlugin& Plugin) noexcept;
+};
+void SetEditorHooks(const TEditorHooks* Hooks) noexcept;
+
 class TClapPlugin final : public IParameterAccess {
  public:
   // The factory's creation, at the table's defaults: null without a usable
@@ -51,7 +70,9 @@ class TClapPlugin final : public IParameterAccess {
   void StopProcessing() noexcept;
   void Reset() noexcept;
   const void* Extension(const char* Id) const noexcept;
-  void OnMainThread() noexcept {}
+  void OnMainThread() noexcept;
+  bool Initialized() const noexcept { return FInitialized; }
+  const THost* Host() const noexcept { return FHost; }
   bool Active() const noexcept { return FActive.load(std::memory_order_acquire); }
   bool Processing() const noexcept { return FProcessing.load(std::memory_order_acquire); }
 
@@ -78,10 +99,28 @@ class TClapPlugin final : public IParameterAccess {
   // gestures is dropped whole, and a gesture under way sends its last value
   // and its end (its values all hold all the same).
   float ParameterValue(int Index) const override;
-  bool Bypassed() const override { return FCore.Bypass(); }
+  // The footswitch as it holds (the sound follows from the next block on),
+  // so that two clicks toggle twice however seldom the host processes.
+  bool Bypassed() const override { return Value(kParamBypass) != 0.0f; }
   void BeginEdit(int Index) override;
   void WriteParameter(int Index, float Value) override;
   void EndEdit(int Index) override;
+
+  // --- the editor's glue (main thread, except where told) --------------------
+  TClapEditor* Editor() const noexcept { return FEditor; }
+  void SetEditor(TClapEditor* Editor) noexcept { FEditor = Editor; }
+  // The parameters whose values the host's events, a flush or a state load
+  // changed since the last call (bit i: parameter i); the applier marks
+  // them on its own thread.
+  std::uint32_t TakeEditorNews() noexcept { return FEditorNews.exchange(0, std::memory_order_acquire); }
+  // Whether the applier asks the host for a main-thread callback when it
+  // marks news where there was none (an editor without a timer).
+  void WakeMainThreadForNews(bool Wake) noexcept { FWakeForNews.store(Wake, std::memory_order_relaxed); }
+  // While held, the editor's requests for a flush wait, so that the host
+  // is not called from inside the editor's delivery of events; released,
+  // the request that waited is made, as the caller's last act.
+  void HoldFlushRequests() noexcept { FFlushHeld = true; }
+  void ReleaseFlushRequests() noexcept;
 
  private:
   explicit TClapPlugin(const THost* Host);
@@ -104,7 +143,9 @@ class TClapPlugin final : public IParameterAccess {
   // Main thread: an entry of a gesture's news, queued when Room entries
   // fit (itself and what the gesture keeps room for).
   bool QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept;
-  void RequestFlush() const noexcept;
+  void RequestFlush() noexcept;
+  // Applier: news for the editor.
+  void MarkEditorNews(int Index) noexcept;
   template <typename TSample>
   void Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept;
   TProcessStatus IdleStatus() const noexcept;
@@ -127,6 +168,12 @@ class TClapPlugin final : public IParameterAccess {
   std::array<bool, kParameterCount> FInGesture{};
   std::array<bool, kParameterCount> FGestureQueued{};
   std::array<bool, kParameterCount> FLastValueQueued{};
+  bool FFlushHeld = false;
+  bool FFlushWaiting = false;
+
+  TClapEditor* FEditor = nullptr;  // the main thread's
+  std::atomic<std::uint32_t> FEditorNews{0};
+  std::atomic<bool> FWakeForNews{false};
 };
 
 // The extension records the instance hands out (one file each).

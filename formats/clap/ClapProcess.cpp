@@ -118,6 +118,7 @@ void TClapPlugin::ApplyEvents(const TInputEvents* Events) noexcept {
 
 void TClapPlugin::TakeValue(int Index, float Value) noexcept {
   FValues[static_cast<std::size_t>(Index)].store(Value, std::memory_order_relaxed);
+  MarkEditorNews(Index);
   ApplyToCore(Index, Value);
 }
 

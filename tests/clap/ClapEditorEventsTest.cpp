@@ -1,8 +1,9 @@
 // The editor's way to the host, with the binding linked in (the editor
-// itself joins later): what it writes through IParameterAccess holds at
+// itself: ClapEditorTest): what it writes through IParameterAccess holds at
 // once, reaches the sound at the next block, and reaches the host as
 // gesture begin, value and gesture end events from process or flush, with
-// a flush asked for while the host does not process.
+// a flush asked for while the host does not process; the host's changes
+// reach it as news.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -168,9 +169,66 @@ TEST(ClapEditorEvents, TheFootswitchShowsWhatTheSoundDoes) {
   f.Block(events.List());
   EXPECT_TRUE(f.Editor().Bypassed());
   // The host's own bypass button and the footswitch are one parameter.
+  // The footswitch shows the value at once (the sound follows at the next
+  // block), so that a second click toggles back however seldom the host
+  // processes.
   f.Editor().WriteParameter(kParamBypass, 0.0f);
+  EXPECT_FALSE(f.Editor().Bypassed());
   EXPECT_EQ(f.Block(), (std::vector<TSentEvent>{Begin(kParamBypass), Value(kParamBypass, 0.0), End(kParamBypass)}));
   EXPECT_FALSE(f.Editor().Bypassed());
+}
+
+// The host's changes reach the editor as news, gathered on the main
+// thread: from events in process and flush, and from a state load (all
+// five). The editor's own writes are no news to it.
+TEST(ClapEditorEvents, TheEditorHearsOfTheHostsChangesAsNews) {
+  TLinked f;
+  TClapPlugin& plugin = *TClapPlugin::From(f.Instance.Plugin());
+  EXPECT_EQ(plugin.TakeEditorNews(), 0u);
+  ASSERT_TRUE(f.Instance.SetByFlush(kParamTone, 4.0));
+  EXPECT_EQ(plugin.TakeEditorNews(), 1u << kParamTone);
+  EXPECT_EQ(plugin.TakeEditorNews(), 0u);
+  f.Editor().WriteParameter(kParamInput, 10.0f);
+  EXPECT_EQ(plugin.TakeEditorNews(), 0u);
+  ASSERT_TRUE(f.Instance.LoadState(f.Instance.SaveState()));
+  EXPECT_EQ(plugin.TakeEditorNews(), (1u << kParameterCount) - 1);
+  ASSERT_TRUE(f.Instance.Start(44100.0));
+  TInputEventList events;
+  events.AddValue(3, kParamOutput, 20.0);
+  events.AddValue(9, kParamStereo, 1.0);
+  f.Block(events.List());
+  EXPECT_EQ(plugin.TakeEditorNews(), (1u << kParamOutput) | (1u << kParamStereo));
+  // An editor without a timer has the host called back for the first news
+  // since it last gathered them, and only then.
+  plugin.WakeMainThreadForNews(true);
+  f.Block(events.List());
+  f.Block(events.List());
+  EXPECT_EQ(f.Host.CallbackRequests, 1);
+  plugin.TakeEditorNews();
+  f.Block(events.List());
+  EXPECT_EQ(f.Host.CallbackRequests, 2);
+  plugin.WakeMainThreadForNews(false);
+  plugin.TakeEditorNews();
+  f.Block(events.List());
+  EXPECT_EQ(f.Host.CallbackRequests, 2);
+}
+
+// While the editor delivers events, its requests for a flush wait: the
+// host is asked once, as the hold ends.
+TEST(ClapEditorEvents, FlushRequestsWaitWhileHeld) {
+  TLinked f;
+  TClapPlugin& plugin = *TClapPlugin::From(f.Instance.Plugin());
+  plugin.HoldFlushRequests();
+  f.Editor().BeginEdit(kParamTone);
+  f.Editor().WriteParameter(kParamTone, 2.0f);
+  f.Editor().EndEdit(kParamTone);
+  EXPECT_EQ(f.Host.FlushRequests, 0);
+  plugin.ReleaseFlushRequests();
+  EXPECT_EQ(f.Host.FlushRequests, 1);
+  plugin.HoldFlushRequests();
+  plugin.ReleaseFlushRequests();  // nothing waited
+  EXPECT_EQ(f.Host.FlushRequests, 1);
+  EXPECT_EQ(f.Flush(), (std::vector<TSentEvent>{Begin(kParamTone), Value(kParamTone, 2.0), End(kParamTone)}));
 }
 
 TEST(ClapEditorEvents, AHostOfferingNoExtensionIsNotAskedForAnything) {

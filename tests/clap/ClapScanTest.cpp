@@ -1,6 +1,6 @@
 // What a host's scanner reads from Grimlift.clap: the entry and factory,
 // the descriptor, the parameters, the audio ports, the latency and the
-// extensions offered.
+// extensions offered (the editor among them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,12 +98,21 @@ TEST(ClapScan, OneStereoPortEachWayInPlaceIn32And64BitsWithoutLatency) {
   EXPECT_EQ(latency->get(f.Instance.Plugin()), 0u);
 }
 
-TEST(ClapScan, OffersItsExtensionsAndNoEditorYet) {
+TEST(ClapScan, OffersItsExtensionsAndTheEditor) {
   TFixture f;
-  for (const char* id : {kExtAudioPorts, kExtParams, kExtState, kExtLatency}) {
+  for (const char* id : {kExtAudioPorts, kExtParams, kExtState, kExtLatency, kExtGui}) {
     EXPECT_NE(f.Instance.Extension<void>(id), nullptr) << id;
   }
-  for (const char* id : {kExtGui, kExtTimerSupport, kExtPosixFdSupport, "clap.note-ports", "", "clap.params."}) {
+  // The editor's pumps: the host's timers and descriptors on Linux; on
+  // Windows the window pumps itself.
+  for (const char* id : {kExtTimerSupport, kExtPosixFdSupport}) {
+#ifdef _WIN32
+    EXPECT_EQ(f.Instance.Extension<void>(id), nullptr) << id;
+#else
+    EXPECT_NE(f.Instance.Extension<void>(id), nullptr) << id;
+#endif
+  }
+  for (const char* id : {"clap.note-ports", "", "clap.params.", "clap.gui.", "clap"}) {
     EXPECT_EQ(f.Instance.Extension<void>(id), nullptr) << id;
   }
   EXPECT_EQ(f.Instance.Extension<void>(nullptr), nullptr);

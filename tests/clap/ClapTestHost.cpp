@@ -1,7 +1,13 @@
 #include "tests/clap/ClapTestHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 namespace clap_test {
 
@@ -58,6 +64,110 @@ TTestHost::TTestHost(bool OfferExtensions) : FOffer(OfferExtensions) {
   FLog.log = [](const THost*, TLogSeverity, const char*) {};
   FThreadCheck.is_main_thread = [](const THost*) { return true; };
   FThreadCheck.is_audio_thread = [](const THost*) { return true; };
+  FTimerSupport.register_timer = [](const THost* H, std::uint32_t PeriodMs, TId* Id) {
+    TTestHost& self = From(H);
+    if (Id == nullptr) return false;
+    ++self.TimerRegistrations;
+    *Id = self.FNextTimer++;
+    self.Timers.push_back({*Id, std::max<std::uint32_t>(PeriodMs, 10)});
+    return true;
+  };
+  FTimerSupport.unregister_timer = [](const THost* H, TId Id) {
+    auto& timers = From(H).Timers;
+    const auto at = std::find_if(timers.begin(), timers.end(), [&](const TTimer& t) { return t.Id == Id; });
+    if (at == timers.end()) return false;
+    timers.erase(at);
+    return true;
+  };
+  FFdSupport.register_fd = [](const THost* H, int Fd, std::uint32_t Flags) {
+    TTestHost& self = From(H);
+    ++self.FdRegistrations;
+    for (const TWatchedFd& w : self.Fds) {
+      if (w.Fd == Fd) return false;  // once only
+    }
+    self.Fds.push_back({Fd, Flags});
+    return true;
+  };
+  FFdSupport.modify_fd = [](const THost* H, int Fd, std::uint32_t Flags) {
+    for (TWatchedFd& w : From(H).Fds) {
+      if (w.Fd == Fd) {
+        w.Flags = Flags;
+        return true;
+      }
+    }
+    return false;
+  };
+  FFdSupport.unregister_fd = [](const THost* H, int Fd) {
+    auto& fds = From(H).Fds;
+    const auto at = std::find_if(fds.begin(), fds.end(), [&](const TWatchedFd& w) { return w.Fd == Fd; });
+    if (at == fds.end()) return false;
+    fds.erase(at);
+    return true;
+  };
+}
+
+void TTestHost::RunMainLoop(const TPlugin* Plugin, int Ms) {
+  using TClock = std::chrono::steady_clock;
+  const auto* timerSupport = static_cast<const TPluginTimerSupport*>(Plugin->get_extension(Plugin, kExtTimerSupport));
+  const auto* fdSupport = static_cast<const TPluginPosixFdSupport*>(Plugin->get_extension(Plugin, kExtPosixFdSupport));
+  const auto start = TClock::now();
+  const auto end = start + std::chrono::milliseconds(Ms);
+  // Each timer first fires a period after the loop starts, then every period.
+  std::vector<std::pair<TId, TClock::time_point>> due;
+  const auto dueOf = [&](const TTimer& Timer) {
+    for (auto& [id, at] : due) {
+      if (id == Timer.Id) return at;
+    }
+    due.emplace_back(Timer.Id, start + std::chrono::milliseconds(Timer.PeriodMs));
+    return due.back().second;
+  };
+  for (;;) {
+    const auto now = TClock::now();
+    if (CallbackRequests > FCallbacksServed) {
+      FCallbacksServed = CallbackRequests;
+      Plugin->on_main_thread(Plugin);
+    }
+    auto next = end;
+    for (const TTimer& t : std::vector<TTimer>(Timers)) {
+      const auto at = dueOf(t);
+      if (at <= now) {
+        for (auto& d : due) {
+          if (d.first == t.Id) d.second = now + std::chrono::milliseconds(t.PeriodMs);
+        }
+        ++TimerCalls;
+        if (timerSupport != nullptr) timerSupport->on_timer(Plugin, t.Id);
+      } else {
+        next = std::min(next, at);
+      }
+    }
+    if (now >= end) return;
+    int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - TClock::now()).count());
+    if (CallbackRequests > FCallbacksServed) wait = 0;
+#ifndef _WIN32
+    std::vector<pollfd> polled;
+    for (const TWatchedFd& w : Fds) {
+      short events = 0;
+      if (w.Flags & kPosixFdRead) events |= POLLIN;
+      if (w.Flags & kPosixFdWrite) events |= POLLOUT;
+      polled.push_back({w.Fd, events, 0});
+    }
+    if (poll(polled.data(), polled.size(), std::max(wait, 0)) > 0) {
+      for (const pollfd& p : polled) {
+        if (p.revents == 0) continue;
+        std::uint32_t flags = 0;
+        if (p.revents & POLLIN) flags |= kPosixFdRead;
+        if (p.revents & POLLOUT) flags |= kPosixFdWrite;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) flags |= kPosixFdError;
+        // Still registered (an earlier call may have given it back)?
+        if (std::none_of(Fds.begin(), Fds.end(), [&](const TWatchedFd& w) { return w.Fd == p.fd; })) continue;
+        ++FdCalls;
+        if (fdSupport != nullptr) fdSupport->on_fd(Plugin, p.fd, flags);
+      }
+    }
+#else
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(wait, 0)));
+#endif
+  }
 }
 
 TTestHost& TTestHost::From(const THost* Host) { return *static_cast<TTestHost*>(Host->host_data); }
@@ -72,6 +182,8 @@ const void* TTestHost::GetExtension(const THost* Host, const char* Id) {
   if (id == kExtLatency) return &self.FLatency;
   if (id == kExtLog) return &self.FLog;
   if (id == kExtThreadCheck) return &self.FThreadCheck;
+  if (id == kExtTimerSupport && self.FOfferTimers) return &self.FTimerSupport;
+  if (id == kExtPosixFdSupport && self.FOfferFds) return &self.FFdSupport;
   return nullptr;
 }
 

@@ -38,7 +38,8 @@ class TClapLibrary {
 };
 
 // The host record and what the plug-in asked of it. Offers the params,
-// state, latency, log and thread-check extensions unless told to offer none.
+// state, latency, log, thread-check, timer-support and posix-fd-support
+// extensions unless told to offer none (or told to leave out the pumps).
 class TTestHost {
  public:
   explicit TTestHost(bool OfferExtensions = true);
@@ -47,6 +48,32 @@ class TTestHost {
 
   const THost* Record() const { return &FRecord; }
   THost* MutableRecord() { return &FRecord; }
+
+  // Which of the editor's pumps the host offers.
+  void OfferPumps(bool OfferTimers, bool OfferFds) {
+    FOfferTimers = OfferTimers;
+    FOfferFds = OfferFds;
+  }
+  struct TTimer {
+    TId Id;
+    std::uint32_t PeriodMs;
+  };
+  struct TWatchedFd {
+    int Fd;
+    std::uint32_t Flags;
+  };
+  // What the plug-in has registered now, and all it has asked for.
+  std::vector<TTimer> Timers;
+  std::vector<TWatchedFd> Fds;
+  int TimerRegistrations = 0;
+  int FdRegistrations = 0;
+  // The host's main loop for Ms milliseconds, as a host runs it between
+  // its own work: fires the timers that come due, calls on_fd while a
+  // registered descriptor is ready (poll, level-triggered), and
+  // on_main_thread after request_callback. Counts what it delivered.
+  void RunMainLoop(const TPlugin* Plugin, int Ms);
+  int TimerCalls = 0;
+  int FdCalls = 0;
 
   std::vector<std::string> ExtensionsAsked;
   int ParamsRescans = 0;
@@ -63,6 +90,12 @@ class TTestHost {
 
   THost FRecord{};
   bool FOffer;
+  bool FOfferTimers = true;
+  bool FOfferFds = true;
+  TId FNextTimer = 100;
+  int FCallbacksServed = 0;
+  THostTimerSupport FTimerSupport{};
+  THostPosixFdSupport FFdSupport{};
   THostParams FParams{};
   THostState FState{};
   THostLatency FLatency{};

@@ -1,7 +1,8 @@
 // Debian's Qtractor scans Grimlift.clap with its own scanner program, which
 // reads "CLAP:FILE" on its input and answers with one line:
 // CLAP|name|audio in:out|MIDI in:out|controls in:out|hints|file|index|id.
-// It runs without an X server, as a headless host's scan does.
+// It runs without an X server, as a headless host's scan does; the hints
+// name GUI for a plug-in whose editor Qtractor can embed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,7 +28,20 @@ std::vector<std::string> Fields(const std::string& Line) {
   return fields;
 }
 
-TEST(QtractorScan, ListsGrimliftAsAStereoEffectWithFiveParameters) {
+// The hints, a comma-separated list.
+std::vector<std::string> Hints(const std::string& Field) {
+  std::vector<std::string> hints(1);
+  for (char c : Field) {
+    if (c == ',') {
+      hints.emplace_back();
+    } else {
+      hints.back().push_back(c);
+    }
+  }
+  return hints;
+}
+
+TEST(QtractorScan, ListsGrimliftAsAStereoEffectWithFiveParametersAndAGui) {
   if (access(kScanner, X_OK) != 0) GTEST_SKIP() << "qtractor is not installed (apt-get install qtractor)";
   const std::string command = std::string("printf 'CLAP:%s\\n' '" GRIMLIFT_CLAP_PATH "' | env -u DISPLAY -u WAYLAND_DISPLAY ") + kScanner;
   FILE* pipe = popen(command.c_str(), "r");
@@ -44,6 +58,8 @@ TEST(QtractorScan, ListsGrimliftAsAStereoEffectWithFiveParameters) {
   EXPECT_EQ(f[2], "2:2");  // audio ins and outs
   EXPECT_EQ(f[3], "0:0");  // no MIDI: an effect, not an instrument
   EXPECT_EQ(f[4].substr(0, 2), "5:") << f[4];  // five parameters
+  const std::vector<std::string> hints = Hints(f[5]);
+  EXPECT_NE(std::find(hints.begin(), hints.end(), "GUI"), hints.end()) << f[5];
   EXPECT_EQ(f[6], GRIMLIFT_CLAP_PATH);
 }
 

@@ -115,6 +115,19 @@ void TWin32Window::OrphanAtUnload() noexcept {
   }
 }
 
+void TWin32Window::SetShown(bool Shown) {
+  if (Gone() || !FWindow) return;
+  if (!Shown) {
+    // A drag under way ends here: the hidden window gets no release.
+    if (FCaptured) {
+      ReleasePointer();
+      Form().CancelMode();
+    }
+    CloseMenu();
+  }
+  ShowWindow(FWindow, Shown ? SW_SHOWNA : SW_HIDE);
+}
+
 void TWin32Window::Pump() {
   if (Inert() || Busy()) return;
   Tick(GetTickCount64());

@@ -42,6 +42,8 @@ class TWin32Window final : public window::TFormWindow,
   // Hands the window, its menu and its tooltip to the system's default
   // window procedure and hides them: no message comes to the library again.
   void OrphanAtUnload() noexcept override;
+  // ShowWindow, without activating it.
+  void SetShown(bool Shown) override;
 
   HWND Handle() const { return FWindow; }
   HWND MenuWindow() const;

@@ -56,6 +56,21 @@ class TPlatformWindow {
   // that goes with the library. Any thread.
   virtual void OrphanAtUnload() noexcept {}
 
+  // For owners whose host pumps the window when there is something to read
+  // rather than on a clock of its own: a descriptor that becomes readable
+  // as events for the window arrive (the X11 window's display connection),
+  // -1 where there is none, and none any more once the window's connection
+  // is lost. Its thread.
+  virtual int EventDescriptor() const noexcept { return -1; }
+  // Events taken in from that descriptor already and waiting in this
+  // process for the next Pump, of which the descriptor tells no more. Its
+  // thread.
+  virtual bool EventsWaiting() noexcept { return false; }
+  // Shows or hides the window (a host's show and hide of its editor); a
+  // hidden window lets go of the pointer and ends the press under way. Its
+  // thread.
+  virtual void SetShown(bool /*Shown*/) {}
+
  protected:
   TDeliveryScope* FDeliveryScope = nullptr;
 };

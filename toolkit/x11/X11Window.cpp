@@ -96,6 +96,28 @@ void TX11Window::HideFromAnyThread() noexcept {
   trap.DisplayClosed();
 }
 
+int TX11Window::EventDescriptor() const noexcept {
+  return FConnectionLost ? -1 : ConnectionNumber(FDisplay);
+}
+
+bool TX11Window::EventsWaiting() noexcept {
+  // Only what is queued already: no request, no read.
+  return !FConnectionLost && XEventsQueued(FDisplay, QueuedAlready) > 0;
+}
+
+void TX11Window::SetShown(bool Shown) {
+  if (FConnectionLost || Gone()) return;
+  TX11ErrorTrap trap(FDisplay);
+  if (Shown) {
+    XMapWindow(FDisplay, FWindow);  // the Expose that follows presents it
+  } else {
+    CloseMenu();
+    XUnmapWindow(FDisplay, FWindow);  // its UnmapNotify ends a press under way
+  }
+  trap.Sync();
+  if (trap.ConnectionLost()) LoseConnection();
+}
+
 TX11Window::~TX11Window() {
   {
     // Popups (and the menu's grabs) first, while there is a connection to

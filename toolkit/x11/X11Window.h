@@ -43,6 +43,11 @@ class TX11Window final : public window::TFormWindow {
   // Unmaps the window through a connection of the calling thread's own, so
   // the window's thread may go on using its Display meanwhile.
   void HideFromAnyThread() noexcept override;
+  // The display connection's descriptor (-1 once it is lost), the events
+  // Xlib has read from it already, and mapping the window.
+  int EventDescriptor() const noexcept override;
+  bool EventsWaiting() noexcept override;
+  void SetShown(bool Shown) override;
 
   unsigned long Id() const { return FWindow; }
   bool UsesSharedMemory() const;
