@@ -55,6 +55,10 @@ class TPlatformWindow {
   // destroying it or waiting for its thread, so no message reaches code
   // that goes with the library. Any thread.
   virtual void OrphanAtUnload() noexcept {}
+  // The file descriptor whose readiness means events wait for Pump (the
+  // X connection's socket), for a host loop that watches descriptors; -1
+  // where the platform delivers events itself or the window has none.
+  virtual int EventDescriptor() const noexcept { return -1; }
 
  protected:
   TDeliveryScope* FDeliveryScope = nullptr;

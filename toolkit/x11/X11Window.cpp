@@ -82,6 +82,10 @@ TX11Window::TX11Window(gui::TForm& form, unsigned long parent, bool allowSharedM
   }
 }
 
+int TX11Window::EventDescriptor() const noexcept {
+  return FDisplay != nullptr && !FConnectionLost ? ConnectionNumber(FDisplay) : -1;
+}
+
 void TX11Window::HideFromAnyThread() noexcept {
   // The name is set when the Display opens and never changes.
   Display* display = XOpenDisplay(DisplayString(FDisplay));

@@ -43,6 +43,8 @@ class TX11Window final : public window::TFormWindow {
   // Unmaps the window through a connection of the calling thread's own, so
   // the window's thread may go on using its Display meanwhile.
   void HideFromAnyThread() noexcept override;
+  // The Display connection's socket (-1 once the connection is lost).
+  int EventDescriptor() const noexcept override;
 
   unsigned long Id() const { return FWindow; }
   bool UsesSharedMemory() const;
