@@ -2,9 +2,11 @@
 #include "formats/vst3/Controller.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "formats/common/EntryFpGuard.h"
+#include "formats/vst3/PlugView.h"
 #include "formats/vst3/StateStream.h"
 #include "formats/vst3/Utf16Text.h"
 
@@ -51,7 +53,9 @@ tresult TController::terminate() noexcept {
 
 tresult TController::setComponentState(IBStream* State) noexcept {
   if (State == nullptr) return kInvalidArgument;
-  return ReadState(*State, FValues) ? kResultOk : kResultFalse;
+  if (!ReadState(*State, FValues)) return kResultFalse;
+  for (int index = 0; index < kParameterCount; ++index) NotifyViews(index);
+  return kResultOk;
 }
 
 // The controller has no data of its own: its state is empty.
@@ -118,6 +122,7 @@ tresult TController::setParamNormalized(ParamID Id, ParamValue Normalized) noexc
   const double value = Normalized < 0.0 ? 0.0 : (Normalized > 1.0 ? 1.0 : Normalized);
   FValues[static_cast<std::size_t>(index)] = value;
   SendValue(index, value);
+  NotifyViews(index);
   return kResultOk;
 }
 
@@ -126,7 +131,9 @@ tresult TController::setComponentHandler(IComponentHandler* Handler) noexcept {
   return kResultOk;
 }
 
-// The pedal editor's view is not built into this binary yet: no view.
-IPlugView* TController::createView(FIDString) noexcept { return nullptr; }
+IPlugView* TController::createView(FIDString Name) noexcept {
+  if (Name == nullptr || std::strcmp(Name, kEditorViewName) != 0) return nullptr;
+  return new (std::nothrow) TPlugView(*this);
+}
 
 }  // namespace grimlift::vst3

@@ -8,15 +8,21 @@
 //
 // It is also the editor's IParameterAccess: an editor view (made by
 // createView) writes through it, and the host hears each gesture as
-// beginEdit, performEdit and endEdit.
+// beginEdit, performEdit and endEdit. Every change of a value, the host's
+// (setParamNormalized, setComponentState) or the editor's own, reaches the
+// open views' forms as ParameterChanged.
 //
 // Threads: the host's user-interface thread only.
+#include <vector>
+
 #include "core/ParameterAccess.h"
 #include "formats/vst3/Parameters.h"
 #include "formats/vst3/RefCount.h"
 #include "formats/vst3/Vst3Abi.h"
 
 namespace grimlift::vst3 {
+
+class TPlugView;
 
 class TController final : public IEditController, public IConnectionPoint, public IParameterAccess {
  public:
@@ -59,12 +65,18 @@ class TController final : public IEditController, public IConnectionPoint, publi
   void WriteParameter(int Index, float Value) override;
   void EndEdit(int Index) override;
 
+  // A view's form opened or closed: it hears of changed values meanwhile.
+  void ViewOpened(TPlugView* View) noexcept;
+  void ViewClosed(TPlugView* View) noexcept;
+
  private:
   TController() noexcept : FValues(DefaultValues()) {}
   ~TController() = default;
 
   // The processor told of a new value, where the host connected the two.
   void SendValue(int Index, double Normalized) noexcept;
+  // The open views told that parameter Index changed.
+  void NotifyViews(int Index) noexcept;
 
   TRefCount FRefs;
   bool FInitialized = false;
@@ -72,6 +84,7 @@ class TController final : public IEditController, public IConnectionPoint, publi
   THostRef<FUnknown> FContext;
   THostRef<IComponentHandler> FHandler;
   THostRef<IConnectionPoint> FProcessor;
+  std::vector<TPlugView*> FOpenViews;  // not counted: each leaves before it goes
 };
 
 }  // namespace grimlift::vst3

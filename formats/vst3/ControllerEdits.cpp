@@ -1,7 +1,11 @@
 // TController: edits on their way out, to the host (component handler) and
-// to the processor (a value message over the host's connection).
+// to the processor (a value message over the host's connection), and
+// every change to the open views.
+#include <algorithm>
+
 #include "formats/common/EntryFpGuard.h"
 #include "formats/vst3/Controller.h"
+#include "formats/vst3/PlugView.h"
 #include "formats/vst3/ValueMessage.h"
 
 namespace grimlift::vst3 {
@@ -67,10 +71,29 @@ void TController::WriteParameter(int Index, float Value) {
   FValues[static_cast<std::size_t>(Index)] = normalized;
   if (FHandler) FHandler.Get()->performEdit(ParameterId(Index), normalized);
   SendValue(Index, normalized);
+  // As the other formats' modules do: the form shows what it wrote (the LED).
+  NotifyViews(Index);
 }
 
 void TController::EndEdit(int Index) {
   if (Index >= 0 && Index < kParameterCount && FHandler) FHandler.Get()->endEdit(ParameterId(Index));
+}
+
+void TController::ViewOpened(TPlugView* View) noexcept {
+  try {
+    if (std::find(FOpenViews.begin(), FOpenViews.end(), View) == FOpenViews.end()) FOpenViews.push_back(View);
+  } catch (...) {
+    // Without memory for the entry the view shows the values of its opening.
+  }
+}
+
+void TController::ViewClosed(TPlugView* View) noexcept {
+  FOpenViews.erase(std::remove(FOpenViews.begin(), FOpenViews.end(), View), FOpenViews.end());
+}
+
+void TController::NotifyViews(int Index) noexcept {
+  // By index: a view closed during an update leaves the list.
+  for (std::size_t i = 0; i < FOpenViews.size(); ++i) FOpenViews[i]->ParameterChanged(Index);
 }
 
 }  // namespace grimlift::vst3

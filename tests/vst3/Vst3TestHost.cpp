@@ -131,25 +131,30 @@ IParamValueQueue* TParameterChanges::addParameterData(const ParamID* Id, int32* 
   return FQueues.back();
 }
 
+void TComponentHandler::Record(std::string Call) {
+  Calls.push_back(Call);
+  if (OnCall) OnCall(Call);
+}
+
 tresult TComponentHandler::beginEdit(ParamID Id) noexcept {
-  Calls.push_back("begin " + std::to_string(Id));
+  Record("begin " + std::to_string(Id));
   return kResultOk;
 }
 
 tresult TComponentHandler::performEdit(ParamID Id, ParamValue Value) noexcept {
   char text[64];
   std::snprintf(text, sizeof text, "perform %u %.17g", Id, Value);
-  Calls.push_back(text);
+  Record(text);
   return kResultOk;
 }
 
 tresult TComponentHandler::endEdit(ParamID Id) noexcept {
-  Calls.push_back("end " + std::to_string(Id));
+  Record("end " + std::to_string(Id));
   return kResultOk;
 }
 
 tresult TComponentHandler::restartComponent(int32 Flags) noexcept {
-  Calls.push_back("restart " + std::to_string(Flags));
+  Record("restart " + std::to_string(Flags));
   return kResultOk;
 }
 

@@ -8,6 +8,7 @@
 // way a host holds it: processor and controller, initialised and connected.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,7 +127,7 @@ class TParameterChanges final : public THostObject<IParameterChanges> {
 };
 
 // Records what the controller tells the host, as "begin 2", "perform 2 0.5",
-// "end 2", "restart 4".
+// "end 2", "restart 4"; OnCall (when set) hears each call as it is recorded.
 class TComponentHandler final : public THostObject<IComponentHandler> {
  public:
   tresult beginEdit(ParamID Id) noexcept override;
@@ -134,6 +135,10 @@ class TComponentHandler final : public THostObject<IComponentHandler> {
   tresult endEdit(ParamID Id) noexcept override;
   tresult restartComponent(int32 Flags) noexcept override;
   std::vector<std::string> Calls;
+  std::function<void(const std::string& Call)> OnCall;
+
+ private:
+  void Record(std::string Call);
 };
 
 class TAttributeList final : public THostObject<IAttributeList> {

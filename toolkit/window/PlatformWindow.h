@@ -55,7 +55,6 @@ class TPlatformWindow {
   // destroying it or waiting for its thread, so no message reaches code
   // that goes with the library. Any thread.
   virtual void OrphanAtUnload() noexcept {}
-
   // For owners whose host pumps the window when there is something to read
   // rather than on a clock of its own: a descriptor that becomes readable
   // as events for the window arrive (the X11 window's display connection),
