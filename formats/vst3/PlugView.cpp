@@ -128,7 +128,8 @@ void TPlugView::Deliver(void (*Run)(void* Context), void* Context) {
 }
 
 void TPlugView::Pump() noexcept {
-  if (!FForm || FClosing) return;
+  // Not from inside an event (a host running its loop from an edit's call).
+  if (!FForm || FClosing || FDeliveries > 0) return;
   addRef();
   ++FDeliveries;
   try {

@@ -32,6 +32,17 @@ TEditorParameters Defaults() {
 
 class EditorWindow : public x11::test::X11HostTest {
  protected:
+  // A connection held over the whole run: the server resets whenever its
+  // last client leaves, and a test starting meanwhile would find no display.
+  static void SetUpTestSuite() {
+    if (x11::test::TXvfbEnvironment::Available() && gKeeper == nullptr) gKeeper = XOpenDisplay(nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (gKeeper != nullptr) XCloseDisplay(gKeeper);
+    gKeeper = nullptr;
+  }
+  static inline Display* gKeeper = nullptr;
+
   void SetUp() override {
     X11HostTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -190,6 +201,17 @@ TEST_F(EditorWindow, HostClosingTheEditorInsideTheEditIsSafe) {
   EXPECT_EQ(loop.Handlers() + loop.Timers(), 0u);
   EXPECT_EQ(Editor(), 0u);
   EXPECT_EQ(frame.Count(), 1u);
+}
+
+TEST_F(EditorWindow, HostRunningItsLoopInsideTheEditGetsEachEditOnce) {
+  Attach();
+  plugin->Handler.OnCall = [&](const std::string& Call) {
+    if (Call.rfind("perform", 0) == 0) loop.RunFor(100ms);
+  };
+  ClickFootswitch();
+  plugin->Handler.OnCall = nullptr;
+  EXPECT_EQ(plugin->Handler.Calls, (std::vector<std::string>{"begin 2", "perform 2 1", "end 2"}));
+  EXPECT_EQ(view->removed(), kResultOk);
 }
 
 }  // namespace
