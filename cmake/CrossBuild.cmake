@@ -36,7 +36,7 @@ set_target_properties(grimlift-vst3-moduleinfo PROPERTIES IMPORTED_LOCATION ${na
 # What the tests compare the cross-built plug-in with: the native plug-in and
 # the native test programs that drive it. Part of a full build, not of the
 # plug-in alone.
-set(native_test_targets Grimlift parity_host editor_png)
+set(native_test_targets Grimlift grimlift_clap grimlift_vst3 parity_host editor_png)
 add_custom_target(native_test_programs ALL
   COMMAND ${CMAKE_COMMAND} --build ${GRIMLIFT_NATIVE_BUILD} --target ${native_test_targets}
   DEPENDS native_build

@@ -1,8 +1,9 @@
 // parity_host PLUGIN FOLDER
+// parity_host clap|vst3 PLUGIN FOLDER
 //
-// Loads a Grimlift build (Grimlift.so on Linux, Grimlift.dll on Windows) the
-// way a host does and writes into FOLDER what a comparison of two builds
-// needs:
+// Loads a Grimlift build (Grimlift.so on Linux, Grimlift.dll on Windows; or
+// the CLAP binary Grimlift.clap, or the VST 3 bundle's binary) the way a
+// host does and writes into FOLDER what a comparison of two builds needs:
 //   answers.txt       identity and answers: what a host's scanner sees, the
 //                     parameter texts and values across their ranges, the
 //                     editor's size;
@@ -14,6 +15,12 @@
 //                     the test signal rendered through the 32- and 64-bit
 //                     replacing entries: all left samples, then all right
 //                     ones, as raw little-endian values.
+// For the CLAP and VST 3 binaries the answers are that format's own (the
+// CLAP parameters' ranges, values and texts; the VST 3 factory's classes),
+// the coefficient sets are the module's as above (every format hands the
+// core the same values, TParameterBank::FromNormalized), and the renders
+// go through the format's minimal host (tools/bench): CLAP is handed the
+// plain value Min + n * (Max - Min), VST 3 the normalised n.
 // Exits with 1 and one line on stderr when anything fails.
 #include <algorithm>
 #include <array>
@@ -28,16 +35,21 @@
 #include <string>
 #include <vector>
 
+#include "core/ParameterBank.h"
+#include "core/ParameterTable.h"
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/Process.h"
 #include "tests/parity/ParityCases.h"
 #include "tests/parity/TestSignal.h"
+#include "tools/bench/FormatBenchHosts.h"
 #include "tools/render/PluginHost.h"
 #include "tools/render/PluginInfo.h"
 #include "tools/render/RenderError.h"
 
 namespace parity {
 namespace {
+
+enum class TFormat { Vst2, Clap, Vst3 };
 
 constexpr std::int32_t kMaxBlock = 512;
 // Blocks of changing length, so that block edges fall everywhere.
@@ -79,6 +91,9 @@ void WriteText(const std::filesystem::path& Path, const std::string& Text) {
 
 // --- identity and answers --------------------------------------------------
 
+// The normalised values every parameter is set to and read back at.
+constexpr std::array<float, 9> kAnswerValues = {0.0f, 0.1f, 0.25f, 0.33f, 0.5f, 0.51f, 0.75f, 0.9f, 1.0f};
+
 std::string Answers(const std::string& Plugin) {
   render::PluginHost host(Plugin);
   std::ostringstream info;
@@ -90,9 +105,8 @@ std::string Answers(const std::string& Plugin) {
   std::ostringstream out;
   out << text;
   out << "Parameter texts and values across the ranges:\n";
-  constexpr std::array<float, 9> kValues = {0.0f, 0.1f, 0.25f, 0.33f, 0.5f, 0.51f, 0.75f, 0.9f, 1.0f};
   for (std::int32_t i = 0; i < host.numParams(); ++i) {
-    for (float value : kValues) {
+    for (float value : kAnswerValues) {
       host.setParameter(i, value);
       out << "  " << host.paramName(i) << " set " << Bits(value) << ": '" << host.paramDisplay(i)
           << "' '" << host.paramLabel(i) << "' reads " << Bits(host.getParameter(i)) << "\n";
@@ -105,6 +119,58 @@ std::string Answers(const std::string& Plugin) {
     out << rect->left << "," << rect->top << " to " << rect->right << "," << rect->bottom << "\n";
   } else {
     out << "none\n";
+  }
+  return out.str();
+}
+
+// The CLAP parameters as the plug-in describes them, and the value and text
+// it reports for each plain value handed in.
+std::string ClapAnswers(const std::string& Plugin) {
+  using namespace grimlift::clap;
+  bench::TClapBenchHost host(Plugin, 44100.0, false);
+  const TPlugin* plugin = host.Plugin();
+  const auto* params = static_cast<const TPluginParams*>(plugin->get_extension(plugin, kExtParams));
+  if (params == nullptr) throw render::RenderError("the CLAP plug-in has no parameters");
+  std::ostringstream out;
+  const std::uint32_t count = params->count(plugin);
+  out << "CLAP parameters: " << count << "\n";
+  for (std::uint32_t i = 0; i < count; ++i) {
+    TParamInfo info{};
+    if (!params->get_info(plugin, i, &info)) throw render::RenderError("no CLAP parameter info");
+    out << "  " << info.id << " '" << info.name << "' flags " << info.flags << " range " << Bits(info.min_value)
+        << " to " << Bits(info.max_value) << " default " << Bits(info.default_value) << "\n";
+    for (float value : kAnswerValues) {
+      const double plain = grimlift::TParameterBank::FromNormalized(static_cast<int>(i), value);
+      host.SetParameter(info.id, plain);
+      double read = 0.0;
+      std::array<char, 256> text{};
+      const bool hasValue = params->get_value(plugin, info.id, &read);
+      const bool hasText = params->value_to_text(plugin, info.id, read, text.data(), text.size());
+      out << "    set " << Bits(plain) << ": reads " << (hasValue ? Bits(read) : "none") << " '"
+          << (hasText ? text.data() : "") << "'\n";
+    }
+  }
+  return out.str();
+}
+
+// The VST 3 factory's classes (their ids aside: their byte order is the
+// system's).
+std::string Vst3Answers(const std::string& Plugin) {
+  using namespace grimlift::vst3;
+  bench::TVst3BenchHost host(Plugin, 44100.0, false);
+  IPluginFactory* factory = host.Factory();
+  std::ostringstream out;
+  PFactoryInfo factoryInfo{};
+  if (factory->getFactoryInfo(&factoryInfo) == kResultOk) {
+    out << "VST 3 factory: '" << factoryInfo.vendor << "' '" << factoryInfo.url << "' '" << factoryInfo.email
+        << "' flags " << factoryInfo.flags << "\n";
+  }
+  const int32 count = factory->countClasses();
+  out << "VST 3 classes: " << count << "\n";
+  for (int32 i = 0; i < count; ++i) {
+    PClassInfo info{};
+    if (factory->getClassInfo(i, &info) != kResultOk) throw render::RenderError("no VST 3 class info");
+    out << "  '" << info.category << "' '" << info.name << "' cardinality " << info.cardinality << "\n";
   }
   return out.str();
 }
@@ -165,26 +231,24 @@ std::string Coefficients(const TParityCase& Case, std::int32_t SampleRate) {
 
 // --- renders -------------------------------------------------------------------
 
-void Apply(render::PluginHost& Host, const TParameterStep& Step) {
-  const auto paramName = [&Host](std::int32_t Index) { return Host.paramName(Index); };
-  for (const TParameterValue& value : Step.Values) {
-    Host.setParameter(ParameterIndex(paramName, Host.numParams(), value.Name), value.Normalized);
+// The index of a parameter in the core's table, for the formats whose hosts
+// name parameters by id (the index, in CLAP and VST 3).
+int CoreIndex(const std::string& Name) {
+  for (int i = 0; i < grimlift::kParameterCount; ++i) {
+    if (Name == grimlift::kParameters[static_cast<std::size_t>(i)].Name) return i;
   }
+  throw render::RenderError("no parameter named " + Name);
 }
 
-template <typename TSample>
-std::vector<TSample> Render(const std::string& Plugin, const TParityCase& Case, std::int32_t SampleRate,
-                            const TStereoSignal& Signal) {
+// The signal in blocks of changing length; TSet applies a step's values
+// between blocks, TProcess runs one block.
+template <typename TSample, typename TSet, typename TProcess>
+std::vector<TSample> RenderBlocks(const TParityCase& Case, const TStereoSignal& Signal, TSet Set, TProcess Process) {
   const auto frames = static_cast<std::int32_t>(Signal.Left.size());
   std::vector<TSample> in0(Signal.Left.begin(), Signal.Left.end());
   std::vector<TSample> in1(Signal.Right.begin(), Signal.Right.end());
   // Left channel first, then right, as written to the file.
   std::vector<TSample> out(2 * static_cast<std::size_t>(frames));
-
-  render::PluginHost host(Plugin);
-  host.configure(SampleRate, kMaxBlock, sizeof(TSample) == sizeof(double));
-  Apply(host, Case.Steps.front());
-  host.start();
   std::size_t nextStep = 1;
   std::size_t block = 0;
   for (std::int32_t done = 0; done < frames;) {
@@ -192,17 +256,62 @@ std::vector<TSample> Render(const std::string& Plugin, const TParityCase& Case, 
     if (nextStep < Case.Steps.size()) n = std::min(n, Case.Steps[nextStep].Frame - done);
     std::array<TSample*, 2> inputs = {in0.data() + done, in1.data() + done};
     std::array<TSample*, 2> outputs = {out.data() + done, out.data() + frames + done};
-    host.process(inputs.data(), outputs.data(), n);
+    Process(inputs.data(), outputs.data(), n);
     done += n;
-    if (nextStep < Case.Steps.size() && done == Case.Steps[nextStep].Frame) Apply(host, Case.Steps[nextStep++]);
+    if (nextStep < Case.Steps.size() && done == Case.Steps[nextStep].Frame) Set(Case.Steps[nextStep++]);
   }
+  return out;
+}
+
+template <typename TSample>
+std::vector<TSample> Render(TFormat Format, const std::string& Plugin, const TParityCase& Case,
+                            std::int32_t SampleRate, const TStereoSignal& Signal) {
+  constexpr bool doublePrecision = sizeof(TSample) == sizeof(double);
+  if (Format == TFormat::Clap) {
+    bench::TClapBenchHost host(Plugin, SampleRate, doublePrecision);
+    const auto set = [&host](const TParameterStep& Step) {
+      for (const TParameterValue& value : Step.Values) {
+        const int index = CoreIndex(value.Name);
+        host.SetParameter(static_cast<std::uint32_t>(index),
+                          grimlift::TParameterBank::FromNormalized(index, value.Normalized));
+      }
+    };
+    set(Case.Steps.front());
+    return RenderBlocks<TSample>(Case, Signal, set,
+                                 [&host](TSample** In, TSample** Out, std::int32_t N) { host.Process(In, Out, N); });
+  }
+  if (Format == TFormat::Vst3) {
+    bench::TVst3BenchHost host(Plugin, SampleRate, doublePrecision);
+    const auto set = [&host](const TParameterStep& Step) {
+      for (const TParameterValue& value : Step.Values) {
+        host.SetParameter(static_cast<std::uint32_t>(CoreIndex(value.Name)), value.Normalized);
+      }
+    };
+    set(Case.Steps.front());
+    return RenderBlocks<TSample>(Case, Signal, set,
+                                 [&host](TSample** In, TSample** Out, std::int32_t N) { host.Process(In, Out, N); });
+  }
+  render::PluginHost host(Plugin);
+  host.configure(SampleRate, kMaxBlock, doublePrecision);
+  const auto set = [&host](const TParameterStep& Step) {
+    const auto paramName = [&host](std::int32_t Index) { return host.paramName(Index); };
+    for (const TParameterValue& value : Step.Values) {
+      host.setParameter(ParameterIndex(paramName, host.numParams(), value.Name), value.Normalized);
+    }
+  };
+  set(Case.Steps.front());
+  host.start();
+  std::vector<TSample> out = RenderBlocks<TSample>(
+      Case, Signal, set, [&host](TSample** In, TSample** Out, std::int32_t N) { host.process(In, Out, N); });
   host.stop();
   return out;
 }
 
-int Run(const std::string& Plugin, const std::filesystem::path& Folder) {
+int Run(TFormat Format, const std::string& Plugin, const std::filesystem::path& Folder) {
   std::filesystem::create_directories(Folder);
-  WriteText(Folder / "answers.txt", Answers(Plugin));
+  WriteText(Folder / "answers.txt", Format == TFormat::Clap   ? ClapAnswers(Plugin)
+                                    : Format == TFormat::Vst3 ? Vst3Answers(Plugin)
+                                                              : Answers(Plugin));
   std::string coefficients;
   for (std::int32_t rate : kSampleRates) {
     const std::int32_t frames = FramesAt(rate);
@@ -210,9 +319,9 @@ int Run(const std::string& Plugin, const std::filesystem::path& Folder) {
     for (const TParityCase& c : ParityCases(frames)) {
       coefficients += Coefficients(c, rate);
       const std::string stem = c.Name + "-" + std::to_string(rate);
-      const std::vector<float> single = Render<float>(Plugin, c, rate, signal);
+      const std::vector<float> single = Render<float>(Format, Plugin, c, rate, signal);
       WriteFile(Folder / (stem + "-f32.raw"), single.data(), single.size() * sizeof(float));
-      const std::vector<double> twice = Render<double>(Plugin, c, rate, signal);
+      const std::vector<double> twice = Render<double>(Format, Plugin, c, rate, signal);
       WriteFile(Folder / (stem + "-f64.raw"), twice.data(), twice.size() * sizeof(double));
     }
   }
@@ -224,12 +333,17 @@ int Run(const std::string& Plugin, const std::filesystem::path& Folder) {
 }  // namespace parity
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: parity_host PLUGIN FOLDER\n";
+  parity::TFormat format = parity::TFormat::Vst2;
+  if (argc == 4 && std::strcmp(argv[1], "clap") == 0) {
+    format = parity::TFormat::Clap;
+  } else if (argc == 4 && std::strcmp(argv[1], "vst3") == 0) {
+    format = parity::TFormat::Vst3;
+  } else if (argc != 3) {
+    std::cerr << "usage: parity_host [clap|vst3] PLUGIN FOLDER\n";
     return 2;
   }
   try {
-    return parity::Run(argv[1], argv[2]);
+    return parity::Run(format, argv[argc - 2], argv[argc - 1]);
   } catch (const std::exception& e) {
     std::cerr << "parity_host: " << e.what() << "\n";
     return 1;

@@ -26,6 +26,8 @@ class TClapBenchHost {
 
   // A plain value (the parameter's own units) through params.flush, between blocks.
   void SetParameter(std::uint32_t Id, double Plain);
+  // The instance, for questions beyond the blocks (off the audio thread).
+  const grimlift::clap::TPlugin* Plugin() const noexcept { return FPlugin; }
   void Process(float** Inputs, float** Outputs, int Frames) noexcept {
     FIn.data32 = Inputs;
     FOut.data32 = Outputs;
@@ -59,6 +61,8 @@ class TVst3BenchHost {
 
   // A normalised value, delivered by a call without audio, between blocks.
   void SetParameter(std::uint32_t Id, double Normalized);
+  // The module's factory, for questions beyond the blocks.
+  grimlift::vst3::IPluginFactory* Factory() const noexcept { return FFactory; }
   void Process(float** Inputs, float** Outputs, int Frames) noexcept {
     FIn.channelBuffers32 = Inputs;
     FOut.channelBuffers32 = Outputs;

@@ -41,10 +41,17 @@ class TOnePoint final : public IParamValueQueue, public IParameterChanges {
 
 TVst3BenchHost::TVst3BenchHost(const std::string& Path, double SampleRate, bool DoublePrecision) : FLibrary(Path) {
   if (!FLibrary.Loaded()) throw std::runtime_error(FLibrary.Error());
+  // Linux: ModuleEntry (required); Windows: InitDll (optional).
+#ifdef _WIN32
+  const auto init = FLibrary.Function<InitDllProc>(kInitDllName);
+  const bool entered = init == nullptr || init();
+#else
   const auto entry = FLibrary.Function<ModuleEntryProc>(kModuleEntryName);
+  const bool entered = entry != nullptr && entry(FLibrary.Handle());
+#endif
   const auto getFactory = FLibrary.Function<GetPluginFactoryProc>(kGetPluginFactoryName);
-  if (entry == nullptr || getFactory == nullptr || !entry(FLibrary.Handle())) {
-    throw std::runtime_error("no ModuleEntry or GetPluginFactory in " + Path);
+  if (!entered || getFactory == nullptr) {
+    throw std::runtime_error("no module entry or GetPluginFactory in " + Path);
   }
   FFactory = getFactory();
   if (FFactory == nullptr) throw std::runtime_error("no VST 3 factory in " + Path);
@@ -93,7 +100,11 @@ TVst3BenchHost::~TVst3BenchHost() {
   if (FProcessor != nullptr) FProcessor->release();
   if (FComponent != nullptr) FComponent->release();
   if (FFactory != nullptr) FFactory->release();
+#ifdef _WIN32
+  if (const auto exitDll = FLibrary.Function<ExitDllProc>(kExitDllName)) exitDll();
+#else
   if (const auto exitModule = FLibrary.Function<ModuleExitProc>(kModuleExitName)) exitModule();
+#endif
 }
 
 void TVst3BenchHost::SetParameter(std::uint32_t Id, double Normalized) {
