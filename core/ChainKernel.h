@@ -24,6 +24,7 @@
 // none can overflow. The tone filter only ever sees the clipped signal
 // (|x| <= 8/3).
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,22 @@ class TChainFilters {
     SetStateAt(kHighPass + (Channel & 1), State);
   }
   void SetToneState(std::size_t Channel, dsp::TBiquadState State) noexcept { SetStateAt(kTone + (Channel & 1), State); }
+
+  // Whether all four filters' states are zero (either sign): one OR of
+  // their bits, the sign bits left out, without a branch per state. Read
+  // word by word: the loops store the states in pieces of one or two words,
+  // and a wider load over two stores just made would wait for both to
+  // reach the cache instead of taking them from the store buffer.
+  bool AtRest() const noexcept {
+    std::uint64_t bits = 0;
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      bits |= std::bit_cast<std::uint64_t>(S1[lane]) | std::bit_cast<std::uint64_t>(S2[lane]);
+#if defined(__GNUC__)
+      __asm__("" : "+r"(bits));  // keeps the loop from being made a vector one
+#endif
+    }
+    return (bits << 1) == 0;
+  }
 
   // The running states in the same lanes; the loops read and write them.
   alignas(32) TFour S1 = {};

@@ -86,6 +86,9 @@ class TGrimliftCore {
   dsp::TBiquadState ToneState(int Channel) const noexcept {
     return FChainFilters.ToneState(static_cast<std::size_t>(Channel));
   }
+  // All four running states zero, as HighPassState and ToneState give them
+  // (not while Process runs).
+  bool ChainAtRest() const noexcept { return FChainFilters.AtRest(); }
 
  private:
   class TFilterChange;

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "formats/common/DenormalGuard.h"
 #include "formats/common/EntryFpGuard.h"
 #include "formats/clap/ClapIdentity.h"
 
@@ -57,12 +56,6 @@ void PluginReset(const TPlugin* Plugin) {
   if (TClapPlugin* self = TClapPlugin::From(Plugin)) self->Reset();
 }
 
-TProcessStatus PluginProcess(const TPlugin* Plugin, const TProcess* Data) {
-  const fpu::TDenormalGuard guard;
-  TClapPlugin* self = TClapPlugin::From(Plugin);
-  return self != nullptr ? self->Process(Data) : kProcessError;
-}
-
 const void* PluginGetExtension(const TPlugin* Plugin, const char* Id) {
   const TClapPlugin* self = TClapPlugin::From(Plugin);
   return self != nullptr ? self->Extension(Id) : nullptr;
@@ -81,7 +74,7 @@ TClapPlugin::TClapPlugin(const THost* Host)
              &PluginInit,           &PluginDestroy,
              &PluginActivate,       &PluginDeactivate,
              &PluginStartProcessing, &PluginStopProcessing,
-             &PluginReset,          &PluginProcess,
+             &PluginReset,          &TClapPlugin::ProcessEntry,
              &PluginGetExtension,   &PluginOnMainThread},
       FHost(Host) {
   FCore.Create();
@@ -101,12 +94,6 @@ TClapPlugin* TClapPlugin::Create(const THost* Host) noexcept {
   } catch (...) {
     return nullptr;
   }
-}
-
-TClapPlugin* TClapPlugin::From(const TPlugin* Plugin) noexcept {
-  if (Plugin == nullptr) return nullptr;
-  auto* self = static_cast<TClapPlugin*>(Plugin->plugin_data);
-  return self != nullptr && &self->FTable == Plugin ? self : nullptr;
 }
 
 bool TClapPlugin::Init() noexcept {

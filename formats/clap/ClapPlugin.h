@@ -58,7 +58,11 @@ class TClapPlugin final : public IParameterAccess {
   static TClapPlugin* Create(const THost* Host) noexcept;
   // The instance behind a record the host hands back; null for a null
   // record or one that is not an instance's own.
-  static TClapPlugin* From(const TPlugin* Plugin) noexcept;
+  static TClapPlugin* From(const TPlugin* Plugin) noexcept {
+    if (Plugin == nullptr) return nullptr;
+    auto* self = static_cast<TClapPlugin*>(Plugin->plugin_data);
+    return self != nullptr && &self->FTable == Plugin ? self : nullptr;
+  }
   const TPlugin* Table() const noexcept { return &FTable; }
 
   // --- lifecycle (ClapPlugin.cpp) ----------------------------------------
@@ -77,7 +81,11 @@ class TClapPlugin final : public IParameterAccess {
   bool Processing() const noexcept { return FProcessing.load(std::memory_order_acquire); }
 
   // --- audio (ClapProcess.cpp) -------------------------------------------
-  TProcessStatus Process(const TProcess* Data) noexcept;
+  // The table's process entry: the instance's Process under the denormal
+  // guard, all in one frame (a short block pays for every call on its way).
+  static TProcessStatus ProcessEntry(const TPlugin* Plugin, const TProcess* Data);
+  // Inline: ProcessEntry (in the same file) is its one caller.
+  inline TProcessStatus Process(const TProcess* Data) noexcept;
   void Flush(const TInputEvents* In, const TOutputEvents* Out) noexcept;
 
   // --- values (ClapParams.cpp) -------------------------------------------
@@ -140,6 +148,8 @@ class TClapPlugin final : public IParameterAccess {
   // Applier: the editor's gestures as output events, in order, until the
   // host's list takes no more.
   void SendEdits(const TOutputEvents* Out) noexcept;
+  // Applier: both of the above, for a block that found either pending.
+  void TakeNews(const TOutputEvents* Out) noexcept;
   // Main thread: an entry of a gesture's news, queued when Room entries
   // fit (itself and what the gesture keeps room for).
   bool QueueEdit(std::uint16_t Type, int Index, double Value, std::size_t Room) noexcept;
@@ -147,8 +157,12 @@ class TClapPlugin final : public IParameterAccess {
   // Applier: news for the editor.
   void MarkEditorNews(int Index) noexcept;
   template <typename TSample>
-  void Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept;
-  TProcessStatus IdleStatus() const noexcept;
+  inline void Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept;
+  // Render's way for a block with events, or of no frames, or too long for one call of the core.
+  template <typename TSample>
+  void RenderInTurns(const TProcess& Data, std::uint32_t EventCount, const TSample* const* Inputs,
+                     TSample* const* Outputs) noexcept;
+  inline TProcessStatus IdleStatus() const noexcept;
 
   TPlugin FTable;
   const THost* FHost;

@@ -15,9 +15,13 @@
 
 #include "formats/clap/ClapParamValues.h"
 #include "formats/clap/ClapPlugin.h"
+#include "formats/common/DenormalGuard.h"
 
 namespace grimlift::clap {
 namespace {
+
+// The core takes at most INT32_MAX frames a call: longer runs go in turns.
+constexpr std::uint32_t kMaxFramesPerCall = 1u << 30;
 
 // The first port's buffer when it holds two channels.
 const TAudioBuffer* StereoPort(const TAudioBuffer* Ports, std::uint32_t Count) noexcept {
@@ -29,8 +33,6 @@ template <typename TSample>
 bool BothChannels(TSample* const* Channels) noexcept {
   return Channels != nullptr && Channels[0] != nullptr && Channels[1] != nullptr;
 }
-
-bool SilentState(dsp::TBiquadState State) noexcept { return State.s1 == 0.0 && State.s2 == 0.0; }
 
 // A host event as a parameter value to take, with its frame: false for
 // anything else. The host's list may hold its events at any alignment.
@@ -49,18 +51,26 @@ bool DecodeParamValue(const TEventHeader* Event, int& Index, float& Value, std::
 
 }  // namespace
 
+TProcessStatus TClapPlugin::ProcessEntry(const TPlugin* Plugin, const TProcess* Data) {
+  const fpu::TDenormalGuard guard;
+  TClapPlugin* self = From(Plugin);
+  return self != nullptr ? self->Process(Data) : kProcessError;
+}
+
 TProcessStatus TClapPlugin::Process(const TProcess* Data) noexcept {
-  if (Data == nullptr || !Active()) return kProcessError;
-  TakeMainThreadChanges();
-  SendEdits(Data->out_events);
+  if (Data == nullptr || !Active()) [[unlikely]] return kProcessError;
+  // A plain look at both words; the calls that take what they hold stay
+  // out of a block that finds nothing.
+  if (FChangedByMain.load(std::memory_order_relaxed) != 0 || FEdits.Front() != nullptr) [[unlikely]]
+    TakeNews(Data->out_events);
   const TAudioBuffer* in = StereoPort(Data->audio_inputs, Data->inputs_count);
   const TAudioBuffer* out = StereoPort(Data->audio_outputs, Data->outputs_count);
-  if (in != nullptr && out != nullptr) {
+  if (in != nullptr && out != nullptr) [[likely]] {
     if (BothChannels(in->data64) && BothChannels(out->data64)) {
       Render<double>(*Data, in->data64, out->data64);
       return IdleStatus();
     }
-    if (BothChannels(in->data32) && BothChannels(out->data32)) {
+    if (BothChannels(in->data32) && BothChannels(out->data32)) [[likely]] {
       Render<float>(*Data, in->data32, out->data32);
       return IdleStatus();
     }
@@ -72,12 +82,26 @@ TProcessStatus TClapPlugin::Process(const TProcess* Data) noexcept {
 template <typename TSample>
 void TClapPlugin::Render(const TProcess& Data, const TSample* const* Inputs, TSample* const* Outputs) noexcept {
   const std::uint32_t frames = Data.frames_count;
+  const TInputEvents* events = Data.in_events;
+  const std::uint32_t count = events != nullptr && events->size != nullptr && events->get != nullptr
+                                  ? events->size(events)
+                                  : 0;
+  // The common block: no events, one call of the core.
+  if (count == 0 && frames - 1 < kMaxFramesPerCall) [[likely]] {
+    FCore.Process(Inputs, Outputs, static_cast<std::int32_t>(frames));
+    return;
+  }
+  RenderInTurns(Data, count, Inputs, Outputs);
+}
+
+template <typename TSample>
+[[gnu::noinline]] void TClapPlugin::RenderInTurns(const TProcess& Data, std::uint32_t EventCount,
+                                                  const TSample* const* Inputs, TSample* const* Outputs) noexcept {
+  const std::uint32_t frames = Data.frames_count;
   std::uint32_t done = 0;
-  // The core takes at most INT32_MAX frames a call: longer runs go in turns.
   const auto run = [&](std::uint32_t End) {
-    constexpr std::uint32_t kMaxFrames = 1u << 30;
     while (done < End) {
-      const std::uint32_t count = std::min(End - done, kMaxFrames);
+      const std::uint32_t count = std::min(End - done, kMaxFramesPerCall);
       const TSample* in[2] = {Inputs[0] + done, Inputs[1] + done};
       TSample* out[2] = {Outputs[0] + done, Outputs[1] + done};
       FCore.Process(in, out, static_cast<std::int32_t>(count));
@@ -85,10 +109,7 @@ void TClapPlugin::Render(const TProcess& Data, const TSample* const* Inputs, TSa
     }
   };
   const TInputEvents* events = Data.in_events;
-  const std::uint32_t count = events != nullptr && events->size != nullptr && events->get != nullptr
-                                  ? events->size(events)
-                                  : 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < EventCount; ++i) {
     int index;
     float value;
     std::uint32_t time;
@@ -141,6 +162,11 @@ void TClapPlugin::ApplyToCore(int Index, float Value) noexcept {
   }
 }
 
+[[gnu::noinline, gnu::cold]] void TClapPlugin::TakeNews(const TOutputEvents* Out) noexcept {
+  TakeMainThreadChanges();
+  SendEdits(Out);
+}
+
 void TClapPlugin::SendEdits(const TOutputEvents* Out) noexcept {
   while (const TEditEntry* entry = FEdits.Front()) {
     if (Out != nullptr && Out->try_push != nullptr) {
@@ -173,11 +199,9 @@ void TClapPlugin::SendEdits(const TOutputEvents* Out) noexcept {
 // output for good: the host may then stop calling while input and output
 // are quiet, and no sample changes. While a filter still rings it must go on.
 TProcessStatus TClapPlugin::IdleStatus() const noexcept {
-  if (FCore.Bypass()) return kProcessContinueIfNotQuiet;
-  for (int c = 0; c < 2; ++c) {
-    if (!SilentState(FCore.HighPassState(c)) || !SilentState(FCore.ToneState(c))) return kProcessContinue;
-  }
-  return kProcessContinueIfNotQuiet;
+  // Both looks taken whole, without a branch on the chain's last states.
+  const bool quiet = FCore.Bypass() | FCore.ChainAtRest();
+  return quiet ? kProcessContinueIfNotQuiet : kProcessContinue;
 }
 
 }  // namespace grimlift::clap

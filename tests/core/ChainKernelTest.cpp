@@ -334,5 +334,33 @@ TEST(ChainKernel, MonoLeavesTheRightHighPassAndTheRightInputAlone) {
   EXPECT_NE(filters.HighPassState(0).s1, 0.0);
 }
 
+// AtRest (the CLAP build's rest check) says what comparing each state with
+// zero says: every value of a set of specials in every one of the eight
+// state words, the others zero of either sign.
+TEST(ChainKernel, AtRestIsEveryStateEqualToZero) {
+  const double specials[] = {0.0, -0.0, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MIN, 1.0, -1.0, kInf, -kInf, kNaN, -kNaN};
+  const auto compared = [](const grimlift::TChainFilters& Filters) {
+    for (std::size_t c = 0; c < 2; ++c) {
+      const dsp::TBiquadState h = Filters.HighPassState(c);
+      const dsp::TBiquadState t = Filters.ToneState(c);
+      if (!(h.s1 == 0.0 && h.s2 == 0.0 && t.s1 == 0.0 && t.s2 == 0.0)) return false;
+    }
+    return true;
+  };
+  int atRest = 0;
+  for (std::size_t word = 0; word < 8; ++word) {
+    for (const double value : specials) {
+      for (const double others : {0.0, -0.0}) {
+        grimlift::TChainFilters filters{};
+        for (std::size_t lane = 0; lane < 4; ++lane) filters.S1[lane] = filters.S2[lane] = others;
+        (word < 4 ? filters.S1 : filters.S2)[word % 4] = value;
+        EXPECT_EQ(filters.AtRest(), compared(filters)) << "word " << word << ", value " << value;
+        atRest += filters.AtRest() ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(atRest, 8 * 2 * 2);  // the two zeros in each word
+}
+
 }  // namespace
 }  // namespace core_test
