@@ -1,7 +1,9 @@
 #pragma once
 // TClapPlugin: one instance of Grimlift as a CLAP host holds it. It owns the
 // core and the record the host calls through (TPlugin), keeps the five
-// parameter values, and is the editor's IParameterAccess.
+// parameter values, and is the IParameterAccess the editor's glue
+// (TClapEditor, ClapGui.h) writes through; it holds the editor while the
+// host has one made, and keeps the news of the host's changes for it.
 //
 // Threads, as the interface rules them: init, destroy, activate,
 // deactivate, the parameter texts and values, state and ports run on the
