@@ -38,7 +38,7 @@ class TClapEditor;  // the editor's glue, where the binary carries it
 
 // What the binary's editor glue (ClapGui*.cpp, linked into Grimlift.clap
 // and into no build without the editor) gives the binding: the extension
-// tables it offers and its part in the instance's main-thread calls. Set
+// tables it offers and what it does in the instance's main-thread calls. Set
 // once, before the first instance is made; without it the plug-in offers
 // no editor.
 struct TEditorHooks {
