@@ -92,6 +92,7 @@ bool TClapEditor::SetShown(bool Shown) noexcept {
   } catch (...) {
     return false;
   }
+  WakeForEventsWaiting();
   return true;
 }
 

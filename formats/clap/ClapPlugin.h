@@ -1,7 +1,9 @@
 #pragma once
 // TClapPlugin: one instance of Grimlift as a CLAP host holds it. It owns the
 // core and the record the host calls through (TPlugin), keeps the five
-// parameter values, and is the editor's IParameterAccess.
+// parameter values, and is the IParameterAccess the editor's glue
+// (TClapEditor, ClapGui.h) writes through; it holds the editor while the
+// host has one made, and keeps the news of the host's changes for it.
 //
 // Threads, as the interface rules them: init, destroy, activate,
 // deactivate, the parameter texts and values, state and ports run on the
@@ -36,7 +38,7 @@ class TClapEditor;  // the editor's glue, where the binary carries it
 
 // What the binary's editor glue (ClapGui*.cpp, linked into Grimlift.clap
 // and into no build without the editor) gives the binding: the extension
-// tables it offers and its part in the instance's main-thread calls. Set
+// tables it offers and what it does in the instance's main-thread calls. Set
 // once, before the first instance is made; without it the plug-in offers
 // no editor.
 struct TEditorHooks {

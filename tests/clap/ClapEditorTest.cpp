@@ -50,6 +50,9 @@ class ClapEditorTest : public x11::test::X11HostTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NE(Factory(), nullptr) << Library().Error();
     XMoveResizeWindow(dpy, parent, kHostX, kHostY, kHostWidth, kHostHeight);
+    // A host's panel around the editor.
+    XSetWindowBackground(dpy, parent, 0x3c3f41);
+    XClearWindow(dpy, parent);
     XSync(dpy, False);
     MakeInstance(true, true);
   }
@@ -112,6 +115,15 @@ class ClapEditorTest : public x11::test::X11HostTest {
     return Differences(shown, Opaque(RenderEditor(Expected)), kEditorRect);
   }
   void MoveInEditor(int X, int Y) { MoveTo(kHostX + X, kHostY + Y); }
+  // The host's window with the editor in it as a PNG file, for the README:
+  // written when GRIMLIFT_CLAP_HOSTSHOT names a file.
+  void WriteHostshot() {
+    const char* path = std::getenv("GRIMLIFT_CLAP_HOSTSHOT");
+    if (path == nullptr) return;
+    const std::vector<unsigned char> png = image::EncodePng(Pixels(parent, kHostWidth, kHostHeight));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                static_cast<std::streamsize>(png.size()));
+  }
 
   std::vector<TSentEvent> Flush() {
     TOutputEventList out;
@@ -171,6 +183,7 @@ TEST_P(ClapEditorPumps, ShowsTheOffscreenPicturePixelForPixel) {
   instance->SetByFlush(kParamOutput, 40.0);
   Open();
   EXPECT_EQ(EditorDifferences({-120.0f, 40.0f, 0.0f, 7.0f, 0.0f}), 0);
+  if (c.Timers && c.Fds) WriteHostshot();
   ASSERT_EQ(host->Timers.size(), c.Timers ? 1u : 0u);
   ASSERT_EQ(host->Fds.size(), c.Fds ? 1u : 0u);
   if (c.Fds) {
@@ -347,25 +360,6 @@ TEST_F(ClapEditorTest, HideShowAndANewParent) {
   gui->destroy(Plugin());
   XSync(dpy, False);
   EXPECT_EQ(Children(second).size(), 0u);
-}
-
-// The picture for the README: the test host's window with the editor in
-// it, written when GRIMLIFT_CLAP_HOSTSHOT names a file.
-TEST_F(ClapEditorTest, Hostshot) {
-  const char* path = std::getenv("GRIMLIFT_CLAP_HOSTSHOT");
-  if (path == nullptr) GTEST_SKIP() << "GRIMLIFT_CLAP_HOSTSHOT names no file";
-  instance->SetByFlush(kParamTone, 6.0);
-  instance->SetByFlush(kParamOutput, 30.0);
-  instance->SetByFlush(kParamInput, 50.0);
-  // A host's panel around the editor.
-  XSetWindowBackground(dpy, parent, 0x3c3f41);
-  XClearWindow(dpy, parent);
-  Open();
-  ASSERT_EQ(EditorDifferences(Values()), 0);
-  const gui::TBitmap shot = Pixels(parent, kHostWidth, kHostHeight);
-  const std::vector<unsigned char> png = image::EncodePng(shot);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                              static_cast<std::streamsize>(png.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pumps, ClapEditorPumps,

@@ -109,7 +109,8 @@ TTestHost::TTestHost(bool OfferExtensions) : FOffer(OfferExtensions) {
 void TTestHost::RunMainLoop(const TPlugin* Plugin, int Ms) {
   using TClock = std::chrono::steady_clock;
   const auto* timerSupport = static_cast<const TPluginTimerSupport*>(Plugin->get_extension(Plugin, kExtTimerSupport));
-  const auto* fdSupport = static_cast<const TPluginPosixFdSupport*>(Plugin->get_extension(Plugin, kExtPosixFdSupport));
+  [[maybe_unused]] const auto* fdSupport =
+      static_cast<const TPluginPosixFdSupport*>(Plugin->get_extension(Plugin, kExtPosixFdSupport));
   const auto start = TClock::now();
   const auto end = start + std::chrono::milliseconds(Ms);
   // Each timer first fires a period after the loop starts, then every period.
