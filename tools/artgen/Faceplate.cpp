@@ -188,7 +188,9 @@ void DrawLegend(cairo_t* cr) {
   PrintInBox(cr, TFace::SansBold, "TONE", {57, 27, 77, 31});
   PrintInBox(cr, TFace::SansBold, "LEVEL", {143, 27, 165, 32});
   PrintInBox(cr, TFace::MonoBold, grimlift::identity::kProduct, {54, 124, 167, 136});
-  PrintInBox(cr, TFace::SansBold, "v" + std::string(grimlift::identity::kShortVersion), {172, 136, 189, 140});
+  std::string version = "v";
+  version += grimlift::identity::kShortVersion;
+  PrintInBox(cr, TFace::SansBold, version, {172, 136, 189, 140});
   PrintInBox(cr, TFace::SansCondensedBold, "NORMAL/EFFECT", {67, 197, 153, 206});
   PrintInBox(cr, TFace::SansBold, "STEREO", {23, 217, 54, 222});
   PrintInBox(cr, TFace::SansBold, "ON", {55, 231, 65, 235});
