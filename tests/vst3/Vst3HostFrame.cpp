@@ -1,9 +1,12 @@
 // The test host's plug frame and run loop.
 #include "tests/vst3/Vst3HostFrame.h"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <algorithm>
+#include <thread>
 
 namespace vst3_test {
 
@@ -46,9 +49,13 @@ void TRunLoop::RunFor(std::chrono::milliseconds Time) {
   for (TClock::time_point now = TClock::now(); now < end; now = TClock::now()) {
     TClock::time_point wake = end;
     for (const TTimer& t : FTimers) wake = std::min(wake, t.Due);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+#ifdef _WIN32
+    // Windows hosts have no run loop of descriptors: timers alone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max<long long>(0, wait)));
+#else
     std::vector<pollfd> fds;
     for (const THandler& h : FHandlers) fds.push_back(pollfd{h.Fd, POLLIN, 0});
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
     // Copies: a handler may unregister itself or others.
     const std::vector<THandler> handlers = FHandlers;
@@ -57,6 +64,7 @@ void TRunLoop::RunFor(std::chrono::milliseconds Time) {
       ++DescriptorCalls;
       handlers[i].Handler->onFDIsSet(handlers[i].Fd);
     }
+#endif
     const std::vector<TTimer> timers = FTimers;
     for (const TTimer& t : timers) {
       if (t.Due > TClock::now() || !Registered(t.Handler)) continue;
