@@ -13,11 +13,7 @@
 namespace grimlift::vst3 {
 
 tresult TController::Create(const uint8* Iid, void** Object) noexcept {
-  auto* controller = new (std::nothrow) TController;
-  if (controller == nullptr) return kOutOfMemory;
-  const tresult result = controller->queryInterface(Iid, Object);
-  controller->release();  // the creator's reference; the answer holds its own
-  return result;
+  return CreateInstance<TController>(Iid, Object);
 }
 
 tresult TController::queryInterface(const uint8* Iid, void** Object) noexcept {

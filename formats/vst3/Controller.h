@@ -28,6 +28,8 @@ class TController final : public IEditController, public IConnectionPoint, publi
  public:
   // A new controller answering Iid, holding one reference for the caller.
   static tresult Create(const uint8* Iid, void** Object) noexcept;
+  template <class T>
+  friend tresult CreateInstance(const uint8* Iid, void** Object) noexcept;
 
   // FUnknown
   tresult queryInterface(const uint8* Iid, void** Object) noexcept override;

@@ -17,11 +17,7 @@ TProcessor::TProcessor() noexcept {
 }
 
 tresult TProcessor::Create(const uint8* Iid, void** Object) noexcept {
-  auto* processor = new (std::nothrow) TProcessor;
-  if (processor == nullptr) return kOutOfMemory;
-  const tresult result = processor->queryInterface(Iid, Object);
-  processor->release();  // the creator's reference; the answer holds its own
-  return result;
+  return CreateInstance<TProcessor>(Iid, Object);
 }
 
 tresult TProcessor::queryInterface(const uint8* Iid, void** Object) noexcept {

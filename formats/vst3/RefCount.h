@@ -4,6 +4,7 @@
 // answers 0. A host that releases more often than it counted is past help;
 // one that still holds a counted reference always finds the object whole.
 #include <atomic>
+#include <new>
 
 #include "formats/vst3/Vst3Abi.h"
 
@@ -26,6 +27,17 @@ tresult Answer(TOwner* Owner, I* Object, void** Out) noexcept {
   Owner->addRef();
   *Out = Object;
   return kResultOk;
+}
+
+// Makes a T for the factory and answers it as the interface Iid asks for:
+// the creator's reference is given back once the answer holds its own.
+template <class T>
+tresult CreateInstance(const uint8* Iid, void** Object) noexcept {
+  T* made = new (std::nothrow) T;
+  if (made == nullptr) return kOutOfMemory;
+  const tresult result = made->queryInterface(Iid, Object);
+  made->release();
+  return result;
 }
 
 // A host object the plug-in keeps: counted while held, released when it
