@@ -11,7 +11,7 @@ packages=(
   libsndfile1-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
   locales
   lv2-dev lilv-utils sordi jalv jackd2 libjack-jackd2-dev
-  qtractor
+  qtractor ardour
   "$@"
 )
 
