@@ -24,8 +24,8 @@ echo "== fuzzing the PNG decoder for ${seconds} s"
 
 # The plug-in's host entries: random dispatcher, parameter and audio calls
 # with guard-paged buffers, and host calls made from inside callbacks; a
-# quarter of the inputs drive the LV2 entries instead, a quarter the CLAP
-# entries.
+# fifth of the inputs each drive the LV2, the CLAP and the VST 3 entries
+# instead.
 vst_corpus=$dir/vst-corpus
 mkdir -p "$vst_corpus"
 echo "== fuzzing the host entries for ${seconds} s"

@@ -192,6 +192,11 @@ tresult TProcessor::ProcessAs(ProcessData& Data, bool WithAudio) noexcept {
         std::fill_n(out[0], Data.numSamples, TSample{0});
         std::fill_n(out[1], Data.numSamples, TSample{0});
       }
+    } else if (out != nullptr) {
+      // Fewer than the two channels the bus has: nothing is played, and the
+      // channels there are hold silence, not what they held (in place: the input).
+      for (int32 c = 0; c < std::min<int32>(bus.numChannels, 2); ++c)
+        if (out[c] != nullptr) std::fill_n(out[c], Data.numSamples, TSample{0});
     }
   }
   IParameterChanges* changes = Data.inputParameterChanges;

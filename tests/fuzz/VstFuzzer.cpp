@@ -31,10 +31,11 @@
 #include "core/ParameterTable.h"
 #include "tests/fuzz/GuardedPage.h"
 
-// The LV2 and CLAP entries, each driven by a share of the inputs
-// (Lv2Fuzz.cpp, ClapFuzz.cpp).
+// The LV2, CLAP and VST 3 entries, each driven by a share of the inputs
+// (Lv2Fuzz.cpp, ClapFuzz.cpp, Vst3Fuzz.cpp).
 int FuzzLv2Entries(const std::uint8_t* Data, std::size_t Size);
 int FuzzClapEntries(const std::uint8_t* Data, std::size_t Size);
+int FuzzVst3Entries(const std::uint8_t* Data, std::size_t Size);
 
 namespace {
 
@@ -266,9 +267,11 @@ void RunOne(TState& S, bool Nested) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A quarter of the inputs drive the LV2 entries instead, a quarter the CLAP entries.
-  if (size > 0 && data[0] % 4 == 0) return FuzzLv2Entries(data + 1, size - 1);
-  if (size > 0 && data[0] % 4 == 1) return FuzzClapEntries(data + 1, size - 1);
+  // A fifth of the inputs drive the LV2 entries instead, a fifth the CLAP
+  // entries, a fifth the VST 3 entries.
+  if (size > 0 && data[0] % 5 == 0) return FuzzLv2Entries(data + 1, size - 1);
+  if (size > 0 && data[0] % 5 == 1) return FuzzClapEntries(data + 1, size - 1);
+  if (size > 0 && data[0] % 5 == 2) return FuzzVst3Entries(data + 1, size - 1);
   FuzzedDataProvider d(data, size);
   TState state;
   state.Data = &d;

@@ -3,6 +3,7 @@
 // arrangements it cannot play, and parameter changes out of bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -142,12 +143,28 @@ TEST(Vst3Hostile, NullPointersAreRefused) {
   EXPECT_NE(point->connect(nullptr), kResultOk);
   EXPECT_NE(point->notify(nullptr), kResultOk);
   point->release();
-  // Some audio buffers missing: no audio, no harm.
+  // Some audio buffers missing: no audio, no harm, and silence in the
+  // output channels there are (in place they held the input).
   plugin.Start(44100);
   float left[16] = {}, right[16] = {};
   float* partial[2] = {left, nullptr};
   float* outs[2] = {left, right};
+  std::fill(std::begin(left), std::end(left), std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(plugin.Process<float>(partial, partial, 16), kResultOk);
+  for (float s : left) EXPECT_EQ(s, 0.0f);
+  std::fill(std::begin(left), std::end(left), std::numeric_limits<float>::quiet_NaN());
+  float* mono[1] = {left};
+  AudioBusBuffers oneIn{}, oneOut{};
+  oneIn.numChannels = oneOut.numChannels = 1;
+  oneIn.channelBuffers32 = oneOut.channelBuffers32 = mono;
+  ProcessData one{};
+  one.symbolicSampleSize = kSample32;
+  one.numSamples = 16;
+  one.numInputs = one.numOutputs = 1;
+  one.inputs = &oneIn;
+  one.outputs = &oneOut;
+  EXPECT_EQ(plugin.Processor->process(&one), kResultOk);
+  for (float s : left) EXPECT_EQ(s, 0.0f);
   EXPECT_EQ(plugin.Process<float>(nullptr, outs, 16), kResultOk);
   EXPECT_EQ(plugin.Process<float>(outs, nullptr, 16), kResultOk);
   ProcessData data{};
