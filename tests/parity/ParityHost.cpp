@@ -153,8 +153,26 @@ std::string ClapAnswers(const std::string& Plugin) {
   return out.str();
 }
 
+// A VST 3 text for the answers: ASCII as it is, any other unit as \uXXXX.
+std::string Utf8(const grimlift::vst3::char16* Text, std::size_t Capacity) {
+  std::string out;
+  for (std::size_t i = 0; i < Capacity && Text[i] != 0; ++i) {
+    const auto unit = static_cast<unsigned>(Text[i]);
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", unit);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
 // The VST 3 factory's classes (their ids aside: their byte order is the
-// system's).
+// system's), and the controller's parameters: info, and for each
+// normalised value the plain value, the text and the value the text reads
+// back as.
 std::string Vst3Answers(const std::string& Plugin) {
   using namespace grimlift::vst3;
   bench::TVst3BenchHost host(Plugin, 44100.0, false);
@@ -167,11 +185,40 @@ std::string Vst3Answers(const std::string& Plugin) {
   }
   const int32 count = factory->countClasses();
   out << "VST 3 classes: " << count << "\n";
+  IEditController* controller = nullptr;
   for (int32 i = 0; i < count; ++i) {
     PClassInfo info{};
     if (factory->getClassInfo(i, &info) != kResultOk) throw render::RenderError("no VST 3 class info");
     out << "  '" << info.category << "' '" << info.name << "' cardinality " << info.cardinality << "\n";
+    void* object = nullptr;
+    if (controller == nullptr && std::strcmp(info.category, kVstComponentControllerClass) == 0 &&
+        factory->createInstance(reinterpret_cast<FIDString>(info.cid),
+                                reinterpret_cast<FIDString>(IEditController::iid.data()), &object) == kResultOk) {
+      controller = static_cast<IEditController*>(object);
+    }
   }
+  if (controller == nullptr) throw render::RenderError("no VST 3 controller");
+  controller->initialize(nullptr);
+  const int32 parameters = controller->getParameterCount();
+  out << "VST 3 parameters: " << parameters << "\n";
+  for (int32 i = 0; i < parameters; ++i) {
+    ParameterInfo info{};
+    if (controller->getParameterInfo(i, &info) != kResultOk) throw render::RenderError("no VST 3 parameter info");
+    out << "  " << info.id << " '" << Utf8(info.title, 128) << "' '" << Utf8(info.shortTitle, 128) << "' '"
+        << Utf8(info.units, 128) << "' steps " << info.stepCount << " default " << Bits(info.defaultNormalizedValue)
+        << " flags " << info.flags << "\n";
+    for (float value : kAnswerValues) {
+      String128 text{};
+      const bool hasText = controller->getParamStringByValue(info.id, value, text) == kResultOk;
+      double read = -1.0;
+      const bool readsBack = hasText && controller->getParamValueByString(info.id, text, &read) == kResultOk;
+      out << "    " << Bits(static_cast<double>(value)) << ": plain "
+          << Bits(controller->normalizedParamToPlain(info.id, value)) << " '" << (hasText ? Utf8(text, 128) : "")
+          << "' reads " << (readsBack ? Bits(read) : "none") << "\n";
+    }
+  }
+  controller->terminate();
+  controller->release();
   return out.str();
 }
 

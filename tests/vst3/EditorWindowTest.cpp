@@ -6,11 +6,15 @@
 // find no dangling handler and no crash.
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "core/ParameterTable.h"
 #include "editor/EditorSnapshot.h"
 #include "tests/vst3/Vst3HostFrame.h"
+#include "toolkit/image/PngImage.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace vst3_test {
@@ -77,6 +81,15 @@ class EditorWindow : public x11::test::X11HostTest {
     return X11HostTest::Differences(Pixels(editor, 222, 294), Opaque(grimlift::RenderEditor(Values)),
                                     gui::TRect{0, 0, 222, 294});
   }
+  // The host's window with the editor in it as a PNG file, for the README:
+  // written when GRIMLIFT_VST3_HOSTSHOT names a file.
+  void WriteHostshot() {
+    const char* path = std::getenv("GRIMLIFT_VST3_HOSTSHOT");
+    if (path == nullptr) return;
+    const std::vector<unsigned char> png = image::EncodePng(Pixels(host, 240, 300));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                static_cast<std::streamsize>(png.size()));
+  }
   void ClickFootswitch() {
     MoveTo(kHostX + kBypassX, kHostY + kBypassY);
     Button(1, true);
@@ -99,6 +112,7 @@ TEST_F(EditorWindow, ShowsTheControllersValuesPixelForPixel) {
   EXPECT_LE(loop.Periods.at(0), 50u);
   EXPECT_GT(loop.TimerCalls, 0);
   EXPECT_EQ(Differences(Defaults()), 0);
+  WriteHostshot();
   // The host's values (automation, then a state handed over) move the controls.
   const std::vector<uint8> defaults = plugin->SaveState();
   ASSERT_EQ(plugin->Controller->setParamNormalized(kParamTone, 0.8), kResultOk);
