@@ -402,16 +402,20 @@ void PrintBlockSizeRows(const TOptions& Options, bool FlushToZero) {
   const auto clap = OpenFormat<bench::TClapBenchHost>(GRIMLIFT_CLAP_PATH, bits == 64, true);
   const auto vst3 = OpenFormat<bench::TVst3BenchHost>(GRIMLIFT_VST3_PATH, bits == 64, true);
   for (const int frames : {16, 32, 64}) {
-    for (const char* build : {"VST 2", "CLAP", "VST 3"}) {
+    enum class TBuild { Vst2, Clap, Vst3 };
+    for (const TBuild build : {TBuild::Vst2, TBuild::Clap, TBuild::Vst3}) {
       std::pair<double, double> ns;
-      if (build[0] == 'C') {
+      const char* name = "VST 2";
+      if (build == TBuild::Clap) {
+        name = "CLAP";
         ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { clap->Process(In, Out, N); }, Options, frames);
-      } else if (build[3] == '3') {
+      } else if (build == TBuild::Vst3) {
+        name = "VST 3";
         ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { vst3->Process(In, Out, N); }, Options, frames);
       } else {
         ns = BlockSizeNsPerFrame<T>([&](T** In, T** Out, int N) { vst2->process(In, Out, N); }, Options, frames);
       }
-      std::printf("| %s | %d frames | %d-bit | %s | %.2f | %.2f× |\n", build, frames, bits,
+      std::printf("| %s | %d frames | %d-bit | %s | %.2f | %.2f× |\n", name, frames, bits,
                   FlushToZero ? "flush-to-zero" : "its own mode", ns.first, ns.first / ns.second);
     }
   }
