@@ -154,7 +154,7 @@ void TVSTModule::OrphanAtUnload() noexcept {
 
 void TVSTModule::Register() {
   fence::Prepare();  // asked here, never on an audio thread
-  FSlot = &TModuleRegistry::Instance().Add(this);
+  TModuleRegistry::Instance().Add(this);  // sets FSlot
 }
 
 void TVSTModule::DestroyEditor() noexcept {

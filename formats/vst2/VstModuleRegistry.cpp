@@ -3,6 +3,7 @@
 #include "formats/vst2/ProcessFence.h"
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstModule.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 namespace {
@@ -49,7 +50,14 @@ TModuleSlot& TModuleRegistry::Add(TVSTModule* Module) {
       // none outstanding is taken.
       std::uint64_t dead = entry == 0 ? 0 : claim::kDead;
       if (!slot.Claims.compare_exchange_strong(dead, 0, std::memory_order_acq_rel)) continue;
+      // The module knows its slot before any other thread can find it there:
+      // a call that met the slot's previous module and counts itself in the
+      // slot once this module is in it gives its claim back through this
+      // module, which must then count it off in this slot. (The slot is never
+      // written again, so every thread that found the module reads it.)
+      Module->FSlot = &slot;
       slot.Module.store(reinterpret_cast<std::uintptr_t>(Module), std::memory_order_release);
+      testhooks::Reach(testhooks::TPoint::ModuleAdded, Module);
       return slot;
     }
     TBlock* next = block->Next.load(std::memory_order_relaxed);
@@ -73,7 +81,9 @@ bool TModuleRegistry::Contains(const void* Candidate) const noexcept { return Fi
 
 TVSTModule* TModuleRegistry::Claim(const void* Candidate) noexcept {
   TModuleSlot* slot = Find(Candidate);
-  return slot == nullptr ? nullptr : ClaimIn(*slot, Candidate);
+  if (slot == nullptr) return nullptr;
+  testhooks::Reach(testhooks::TPoint::SlotFound, slot);
+  return ClaimIn(*slot, Candidate);
 }
 
 inline TVSTModule* TModuleRegistry::ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept {

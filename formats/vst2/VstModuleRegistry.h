@@ -91,7 +91,8 @@ class TModuleRegistry {
   TModuleRegistry(const TModuleRegistry&) = delete;
   TModuleRegistry& operator=(const TModuleRegistry&) = delete;
 
-  // Gives Module a slot; the module's claims live there from now on.
+  // Gives Module a slot (stored in the module before the module can be
+  // found there); the module's claims live there from now on.
   TModuleSlot& Add(TVSTModule* Module);
   // The module is no longer found (the host closed it); its slot stays taken.
   static void Hide(TModuleSlot& Slot) noexcept;

@@ -1,0 +1,109 @@
+// The registry of live instances against the interleavings a host with
+// several threads can produce, each one set up with the binding's test hooks
+// (a thread held at a chosen point) rather than left to timing: a call that
+// found an instance's slot just before that instance went and a new one took
+// the slot.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <thread>
+
+#include "formats/vst2/Process.h"
+#include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstTestHooks.h"
+
+namespace plugin_test {
+namespace {
+
+using namespace vst2;
+using vst2binding::testhooks::TPoint;
+
+std::atomic<int> gDestroyed{0};
+
+class TCountedModule : public grimlift::TProcessModule {
+ public:
+  ~TCountedModule() override { gDestroyed.fetch_add(1); }
+};
+
+// An instance that always lives at the same address, as the allocator often
+// places a new instance where one just freed was: its record's User then
+// names the new instance, and it looks for a slot from the same place.
+class TSameAddressModule : public TCountedModule {
+ public:
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Memory) noexcept;
+};
+alignas(64) unsigned char gArena[sizeof(TSameAddressModule)];
+std::atomic<bool> gArenaTaken{false};
+
+void* TSameAddressModule::operator new(std::size_t Size) {
+  if (Size > sizeof(gArena) || gArenaTaken.exchange(true)) throw std::bad_alloc();
+  return gArena;
+}
+void TSameAddressModule::operator delete(void*) noexcept { gArenaTaken.store(false); }
+
+vst2binding::TVSTModule* NewSameAddressModule() { return new TSameAddressModule; }
+vst2binding::TVSTModule* NewCountedModule() { return new TCountedModule; }
+
+std::intptr_t Host(AEffect*, std::int32_t Opcode, std::int32_t, std::intptr_t, void*, float) {
+  return Opcode == audioMasterVersion ? 2400 : 0;
+}
+
+AEffect* OpenInstance(vst2binding::TModuleFactory Factory = &NewCountedModule) {
+  AEffect* e = vst2binding::CreateVstEffect(&Host, Factory);
+  if (e == nullptr) return nullptr;
+  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+  e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+  return e;
+}
+
+class HookedRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override { gDestroyed = 0; }
+  void TearDown() override { vst2binding::testhooks::SetHook(nullptr); }
+};
+
+// The stale call: thread S calls through instance A's record and is held
+// once it has found A's slot. A is closed and destroyed; B is made at A's
+// address and takes the same slot; S goes on just as B can be found there
+// and ends its call before B's creation goes on. The claim S counted in the
+// slot must be given back, so that B's close destroys B.
+std::atomic<std::thread::id> gStale;
+std::atomic<int> gStep{0};
+
+void HoldStaleCall(TPoint Point, const void*) {
+  if (Point == TPoint::SlotFound && std::this_thread::get_id() == gStale.load()) {
+    gStep = 1;
+    while (gStep.load() != 2) std::this_thread::yield();
+  } else if (Point == TPoint::ModuleAdded && gStep.load() == 1) {
+    gStep = 2;
+    while (gStep.load() != 3) std::this_thread::yield();
+  }
+}
+
+TEST_F(HookedRegistry, AStaleCallMeetingANewInstanceInItsSlotGivesItsClaimBack) {
+  AEffect* a = OpenInstance(&NewSameAddressModule);
+  ASSERT_NE(a, nullptr);
+  gStep = 0;
+  vst2binding::testhooks::SetHook(&HoldStaleCall);
+  std::thread stale([&] {
+    gStale = std::this_thread::get_id();
+    a->dispatcher(a, effGetVendorVersion, 0, 0, nullptr, 0.0f);
+    gStep = 3;
+  });
+  while (gStep.load() != 1) std::this_thread::yield();
+  a->dispatcher(a, effClose, 0, 0, nullptr, 0.0f);
+  ASSERT_EQ(gDestroyed.load(), 1);
+  AEffect* b = OpenInstance(&NewSameAddressModule);  // the stale call runs and ends inside this
+  ASSERT_NE(b, nullptr);
+  stale.join();
+  vst2binding::testhooks::SetHook(nullptr);
+  EXPECT_EQ(static_cast<void*>(b), static_cast<void*>(a)) << "B was meant to reuse A's place";
+  EXPECT_EQ(b->dispatcher(b, effClose, 0, 0, nullptr, 0.0f), 1);
+  EXPECT_EQ(gDestroyed.load(), 2) << "the stale call's claim was never given back";
+}
+
+}  // namespace
+}  // namespace plugin_test
