@@ -2,7 +2,7 @@
 // several threads can produce, each one set up with the binding's test hooks
 // (a thread held at a chosen point) rather than left to timing: a call that
 // found an instance's slot just before that instance went and a new one took
-// the slot.
+// the slot, and the closing writes to the record while other threads read it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "formats/vst2/Process.h"
+#include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstTestHooks.h"
 
@@ -103,6 +104,41 @@ TEST_F(HookedRegistry, AStaleCallMeetingANewInstanceInItsSlotGivesItsClaimBack) 
   EXPECT_EQ(static_cast<void*>(b), static_cast<void*>(a)) << "B was meant to reuse A's place";
   EXPECT_EQ(b->dispatcher(b, effClose, 0, 0, nullptr, 0.0f), 1);
   EXPECT_EQ(gDestroyed.load(), 2) << "the stale call's claim was never given back";
+}
+
+// A close writes the record's User and entries while another thread reads
+// them: the reader, started before the close and told to go with a relaxed
+// store (no order between the two), reads through the entries it kept, as
+// a host does. The instance is held meanwhile, so the record stays. Under
+// ThreadSanitizer a plain store or read on either side is a race.
+TEST_F(HookedRegistry, TheCloseWritesTheRecordAsOtherThreadsReadIt) {
+  AEffect* e = OpenInstance();
+  ASSERT_NE(e, nullptr);
+  const auto getParameter = e->getParameter;
+  const auto process = e->processReplacing;
+  vst2binding::TVstCallFrame hold(e);
+  ASSERT_NE(hold.Module(), nullptr);
+  std::atomic<bool> go{false};
+  void* userSeen = e;
+  ProcessProc processSeen = nullptr;
+  std::thread reader([&] {
+    while (!go.load(std::memory_order_relaxed)) std::this_thread::yield();
+    float in[2][16] = {}, out[2][16] = {};
+    float* ins[2] = {in[0], in[1]};
+    float* outs[2] = {out[0], out[1]};
+    EXPECT_EQ(getParameter(e, 0), 0.0f);
+    process(e, ins, outs, 16);
+    userSeen = __atomic_load_n(&e->user, __ATOMIC_RELAXED);
+    processSeen = __atomic_load_n(&e->processReplacing, __ATOMIC_RELAXED);
+  });
+  EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 1);
+  go.store(true, std::memory_order_relaxed);
+  reader.join();
+  EXPECT_EQ(userSeen, nullptr);
+  EXPECT_NE(processSeen, process);
+  EXPECT_EQ(gDestroyed.load(), 0);
+  hold.Leave();
+  EXPECT_EQ(gDestroyed.load(), 1);
 }
 
 }  // namespace
