@@ -8,18 +8,12 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_THREAD__)
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 1
-#endif
-#endif
-#ifndef GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 0
+namespace vst2binding::fence {
+
+#if GRIMLIFT_FENCE_MODELLED
+std::atomic<unsigned> gModelWord{0};
 #endif
 
-namespace vst2binding::fence {
 namespace {
 
 enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3 };
@@ -43,8 +37,8 @@ bool WindowsFenceIsReal() noexcept {
 #endif
 
 bool AskSystem() noexcept {
-#if GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-  return false;
+#if GRIMLIFT_FENCE_MODELLED
+  return true;
 #elif defined(_WIN32)
   return WindowsFenceIsReal();
 #elif defined(__NR_membarrier)
@@ -72,8 +66,9 @@ bool Prepare() noexcept {
 bool Ready() noexcept { return gState.load(std::memory_order_relaxed) == kReady; }
 
 bool Heavy() noexcept {
-#if GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-  return false;
+#if GRIMLIFT_FENCE_MODELLED
+  gModelWord.fetch_add(1, std::memory_order_seq_cst);
+  return true;
 #elif defined(_WIN32)
   FlushProcessWriteBuffers();
   return true;

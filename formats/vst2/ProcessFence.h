@@ -11,8 +11,24 @@
 // registration, Windows FlushProcessWriteBuffers; under Wine from its
 // version 8 on). Prepare() asks for it
 // once, on a thread that may make system calls; Ready() tells the result.
-// Under ThreadSanitizer, which cannot see such a fence, it is never ready.
+//
+// ThreadSanitizer sees neither the system's barrier nor a fence on its own.
+// Under it both sides pass a sequentially consistent read-modify-write of
+// one shared word instead: of two such passes the later one sees all that
+// the other side did before its own, which is the guarantee above in a form
+// the tool checks, so the code that relies on the pair runs under it too.
 #include <atomic>
+
+#if defined(__SANITIZE_THREAD__)
+#define GRIMLIFT_FENCE_MODELLED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define GRIMLIFT_FENCE_MODELLED 1
+#endif
+#endif
+#ifndef GRIMLIFT_FENCE_MODELLED
+#define GRIMLIFT_FENCE_MODELLED 0
+#endif
 
 namespace vst2binding::fence {
 
@@ -25,7 +41,12 @@ bool Ready() noexcept;
 bool Heavy() noexcept;
 // The frequent side's barrier: the compiler keeps the order, Heavy() does
 // the rest.
+#if GRIMLIFT_FENCE_MODELLED
+extern std::atomic<unsigned> gModelWord;
+inline void Light() noexcept { gModelWord.fetch_add(1, std::memory_order_seq_cst); }
+#else
 inline void Light() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }
+#endif
 
 // For tests: turns the fence off (Ready() false from now on) or back on
 // (as Prepare()). Returns what Ready() was.

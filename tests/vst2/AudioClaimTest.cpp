@@ -2,7 +2,9 @@
 // another thread. The thread that makes an instance's audio calls keeps a
 // standing claim on it (no atomic step per block where the system offers a
 // process-wide fence); each case runs with that fence and without it, where
-// every call claims and gives back. What must hold either way: the instance
+// every call claims and gives back (under ThreadSanitizer the fence is
+// modelled by atomics the tool understands, so both run there as well).
+// What must hold either way: the instance
 // is destroyed exactly once, never while an audio call is inside it, and at
 // once when no audio call is.
 #include <gtest/gtest.h>
@@ -62,7 +64,15 @@ class AudioClaim : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     FWas = vst2binding::fence::SetEnabledForTesting(GetParam());
-    if (GetParam() && !vst2binding::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
+    if (GetParam() && !vst2binding::fence::Ready()) {
+#if GRIMLIFT_FENCE_MODELLED
+      // Under ThreadSanitizer the fence is modelled, so the standing claim
+      // runs there too and the tool checks it.
+      FAIL() << "the modelled fence is not ready";
+#else
+      GTEST_SKIP() << "no process-wide fence on this system";
+#endif
+    }
     gDestroyed = 0;
     gDestroyedOnCaller = false;
     gCaller = std::thread::id();
