@@ -16,8 +16,11 @@ std::atomic<unsigned> gModelWord{0};
 
 namespace {
 
-enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3 };
+enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3, kGivenUp = 4 };
 std::atomic<int> gState{kUnasked};
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+std::atomic<bool> gHeavyFails{false};
+#endif
 
 #ifdef _WIN32
 // FlushProcessWriteBuffers is there on every Windows since Vista. Wine has
@@ -65,7 +68,17 @@ bool Prepare() noexcept {
 
 bool Ready() noexcept { return gState.load(std::memory_order_relaxed) == kReady; }
 
+bool ReadyNow() noexcept { return gState.load(std::memory_order_seq_cst) == kReady; }
+
+void GiveUp() noexcept {
+  int ready = kReady;
+  gState.compare_exchange_strong(ready, kGivenUp, std::memory_order_seq_cst);
+}
+
 bool Heavy() noexcept {
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+  if (gHeavyFails.load(std::memory_order_acquire)) return false;
+#endif
 #if GRIMLIFT_FENCE_MODELLED
   gModelWord.fetch_add(1, std::memory_order_seq_cst);
   return true;
@@ -89,5 +102,9 @@ bool SetEnabledForTesting(bool Enabled) noexcept {
   }
   return was;
 }
+
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+bool SetHeavyFailsForTesting(bool Fails) noexcept { return gHeavyFails.exchange(Fails, std::memory_order_acq_rel); }
+#endif
 
 }  // namespace vst2binding::fence

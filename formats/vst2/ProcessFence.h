@@ -34,11 +34,18 @@ namespace vst2binding::fence {
 
 // Asks the system for Heavy(); true when it is there. Not for the audio thread.
 bool Prepare() noexcept;
-// Prepare() succeeded (one relaxed load).
+// Prepare() succeeded and the fence has not been given up since (one
+// relaxed load).
 bool Ready() noexcept;
+// The same as a sequentially consistent load, for a thread that must see a
+// GiveUp() or be seen by it.
+bool ReadyNow() noexcept;
 // The rare side's barrier. False when the system refused it (the caller must
 // then assume the other side is still where it was).
 bool Heavy() noexcept;
+// The system refused Heavy() after it had worked (a filter of system calls
+// installed into a running process): Ready() is false from now on.
+void GiveUp() noexcept;
 // The frequent side's barrier: the compiler keeps the order, Heavy() does
 // the rest.
 #if GRIMLIFT_FENCE_MODELLED
@@ -51,5 +58,10 @@ inline void Light() noexcept { std::atomic_signal_fence(std::memory_order_seq_cs
 // For tests: turns the fence off (Ready() false from now on) or back on
 // (as Prepare()). Returns what Ready() was.
 bool SetEnabledForTesting(bool Enabled) noexcept;
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+// Makes Heavy() fail as a system that stopped offering it would (or work
+// again). Returns the previous setting.
+bool SetHeavyFailsForTesting(bool Fails) noexcept;
+#endif
 
 }  // namespace vst2binding::fence

@@ -139,7 +139,7 @@ void TVSTModule::RequestClose() noexcept {
   if (FSlot != nullptr) {
     TModuleRegistry::Hide(*FSlot);
     FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_seq_cst);
-    TModuleRegistry::GiveBackStandingAtClose(*FSlot);
+    TModuleRegistry::Instance().GiveBackStandingAtClose(*FSlot);
   }
   InstallClosedEntries(FEffect);
   StoreRecordUser(FEffect, nullptr);

@@ -134,11 +134,58 @@ TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
 
 TAudioClaim TModuleRegistry::ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
                                                TAudioThread* Self) noexcept {
+  if (Self != nullptr && Self->Revoked.load(std::memory_order_acquire)) [[unlikely]] GiveBackAllStanding(*Self);
   TVSTModule* module = ClaimIn(Slot, Candidate);
   if (module != nullptr && Entry == TAudioEntry::Process && Self != nullptr && fence::Ready() &&
       Slot.AudioThread.load(std::memory_order_relaxed) == nullptr)
     TakeStanding(Slot, *Self);
   return {module, &Slot, Self, false};
+}
+
+TAudioClaim TModuleRegistry::ClaimAudioAfterStanding(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
+                                                     TAudioThread& Self) noexcept {
+  Self.Inside.store(nullptr, std::memory_order_release);
+  if (Self.Revoked.load(std::memory_order_acquire)) {
+    GiveBackAllStanding(Self);
+  } else if ((Slot.Claims.load(std::memory_order_acquire) & (claim::kClosing | claim::kDead)) != 0) {
+    GiveBackStanding(Slot, &Self);
+    return {};
+  }
+  // Revoked (or a slot given up and taken again meanwhile): claimed per call.
+  return ClaimAudioPerCall(Slot, Candidate, Entry, &Self);
+}
+
+void TModuleRegistry::EndStandingSlow(TModuleSlot& Slot, TAudioThread& Thread) noexcept {
+  if (Thread.Revoked.load(std::memory_order_acquire)) {
+    Instance().GiveBackAllStanding(Thread);
+  } else {
+    GiveBackStanding(Slot, &Thread);
+  }
+}
+
+void TModuleRegistry::GiveBackAllStanding(TAudioThread& Thread) noexcept {
+  // Cleared first: a revocation after this finds the claims the walk below
+  // has not given back yet, or marks the record again.
+  Thread.Revoked.store(false, std::memory_order_seq_cst);
+  for (TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_acquire)) {
+    for (TModuleSlot& slot : block->Slots) {
+      if (slot.AudioThread.load(std::memory_order_acquire) == &Thread) GiveBackStanding(slot, &Thread);
+    }
+  }
+}
+
+void TModuleRegistry::RevokeStanding() noexcept {
+  fence::GiveUp();
+  // After GiveUp (both sequentially consistent): a standing claim taken
+  // meanwhile either is seen here or sees the fence given up (TakeStanding).
+  for (TBlock* block = &FFirst; block != nullptr; block = block->Next.load(std::memory_order_acquire)) {
+    for (TModuleSlot& slot : block->Slots) {
+      TAudioThread* const thread = slot.AudioThread.load(std::memory_order_seq_cst);
+      if (thread == nullptr) continue;
+      slot.Claims.fetch_or(claim::kRevoked, std::memory_order_seq_cst);
+      thread->Revoked.store(true, std::memory_order_seq_cst);
+    }
+  }
 }
 
 void TModuleRegistry::EndAudioPerCall(TVSTModule* Module) noexcept { Module->EndCall(); }
@@ -151,8 +198,10 @@ void TModuleRegistry::TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noex
     Slot.Claims.fetch_sub(claim::kCall, std::memory_order_acq_rel);  // never the last: the caller's stays
     return;
   }
-  // A close that looked at AudioThread before it was set left it to us.
-  if ((Slot.Claims.load(std::memory_order_seq_cst) & claim::kClosing) != 0) GiveBackStanding(Slot, &Thread);
+  // A close that looked at AudioThread before it was set left it to us; so
+  // did a fence given up before it could see this claim.
+  if ((Slot.Claims.load(std::memory_order_seq_cst) & claim::kClosing) != 0 || !fence::ReadyNow())
+    GiveBackStanding(Slot, &Thread);
 }
 
 // Whoever clears AudioThread gives the standing claim back, which keeps the
@@ -165,12 +214,16 @@ void TModuleRegistry::GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) 
 
 void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
   if (Slot.AudioThread.load(std::memory_order_seq_cst) == nullptr) return;
-  // The fence only fails where the system runs short of memory; a few more
-  // tries. Without it the audio thread may be inside unseen, and the claim
-  // stays (the module with it) rather than be given back under a call.
+  // The fence fails where the system runs short of memory (a few more tries
+  // then), or where a filter of system calls came in after it had worked.
+  // Without it the audio thread may be inside unseen: the claim is not
+  // given back here but by that thread, and standing claims end.
   bool fenced = false;
   for (int attempt = 0; attempt < 100 && !fenced; ++attempt) fenced = fence::Heavy();
-  if (!fenced) return;
+  if (!fenced) {
+    RevokeStanding();
+    return;
+  }
   TAudioThread* const thread = Slot.AudioThread.load(std::memory_order_acquire);
   if (thread != nullptr && thread->Inside.load(std::memory_order_acquire) != &Slot) GiveBackStanding(Slot, thread);
 }
