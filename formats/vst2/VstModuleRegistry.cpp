@@ -19,7 +19,17 @@ constexpr std::uintptr_t kClosingBit = 1;
 // where no window may be destroyed. Its editors' windows are only made
 // inert, as their code goes with the library. The chained blocks go only
 // when no module is left in any slot.
+TModuleRegistry::TModuleRegistry() noexcept {
+#ifndef _WIN32
+  FThreadEndsMade = pthread_key_create(&FThreadEnds, &TModuleRegistry::AudioThreadEnds) == 0;
+#endif
+}
+
 TModuleRegistry::~TModuleRegistry() {
+#ifndef _WIN32
+  // No thread's end comes back into the library after this.
+  if (FThreadEndsMade) pthread_key_delete(FThreadEnds);
+#endif
   bool modulesLeft = false;
   for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
     for (const TModuleSlot& slot : block->Slots) {
@@ -120,17 +130,47 @@ __thread TAudioThread* tAudioThread __attribute__((tls_model("initial-exec"))) =
 #endif
 
 TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
+#ifndef _WIN32
+  // Reached only by a thread that holds no record (it keeps the one it took
+  // in tAudioThread): with none free, it claims per call at the cost of
+  // this one load.
+  if (FFreeAudioThreads.load(std::memory_order_relaxed) == 0) return nullptr;
+#endif
+  testhooks::Reach(testhooks::TPoint::AudioThreadSearch, nullptr);
   const std::uintptr_t self = CurrentThreadToken();
   const std::size_t home = static_cast<std::size_t>((self * 0x9E3779B97F4A7C15ull) >> 40) % kAudioThreads;
   for (std::size_t i = 0; i < kAudioThreads; ++i) {
     TAudioThread& record = FAudioThreads[(home + i) % kAudioThreads];
-    std::uintptr_t token = record.Token.load(std::memory_order_relaxed);
+    std::uintptr_t token = record.Token.load(std::memory_order_acquire);
     if (token == self) return &record;
     // Taken once per thread (an atomic step only on its first audio call).
-    if (token == 0 && record.Token.compare_exchange_strong(token, self, std::memory_order_relaxed)) return &record;
+    if (token == 0 && record.Token.compare_exchange_strong(token, self, std::memory_order_acq_rel)) {
+      FFreeAudioThreads.fetch_sub(1, std::memory_order_relaxed);
+#ifndef _WIN32
+      // Given back at the thread's end. (glibc keeps a thread's values of
+      // the first 32 keys of the process in the thread's own block.)
+      if (FThreadEndsMade) pthread_setspecific(FThreadEnds, &record);
+#endif
+      return &record;
+    }
   }
   return nullptr;
 }
+
+#ifndef _WIN32
+// The thread that held Record ends: it is inside no call, so it gives back
+// its standing claims itself, then the record. (A thread-end handler that
+// runs after this and makes an audio call takes a record anew.)
+void TModuleRegistry::AudioThreadEnds(void* Record) noexcept {
+  TModuleRegistry& registry = Instance();
+  auto* const record = static_cast<TAudioThread*>(Record);
+  if (tAudioThread == record) tAudioThread = nullptr;
+  registry.GiveBackAllStanding(*record);
+  record->LastSlot.store(nullptr, std::memory_order_relaxed);
+  record->Token.store(0, std::memory_order_release);
+  registry.FFreeAudioThreads.fetch_add(1, std::memory_order_relaxed);
+}
+#endif
 
 TAudioClaim TModuleRegistry::ClaimAudioPerCall(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
                                                TAudioThread* Self) noexcept {

@@ -35,6 +35,10 @@
 #include <cstdint>
 #include <mutex>
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
 #include "formats/vst2/ProcessFence.h"
 
 namespace vst2binding {
@@ -56,8 +60,10 @@ inline constexpr std::uint64_t kDead = std::uint64_t{1} << 62;      // destroyed
 struct TModuleSlot;
 
 // A thread that makes audio calls, in a record that only that thread writes
-// to and that lasts as long as the library (a thread that ended leaves its
-// record to the next thread with its token).
+// to and that lasts as long as the library. The thread takes it at its
+// first audio call and gives it back, with its standing claims, when it
+// ends (on Windows a thread that ended leaves its record to the next thread
+// with its id).
 struct TAudioThread {
   std::atomic<std::uintptr_t> Token{0};              // 0: free
   std::atomic<const TModuleSlot*> Inside{nullptr};  // the slot of the module it is in an audio call of
@@ -92,7 +98,7 @@ class TModuleRegistry {
  public:
   static TModuleRegistry& Instance();
 
-  TModuleRegistry() = default;
+  TModuleRegistry() noexcept;
   ~TModuleRegistry();
   TModuleRegistry(const TModuleRegistry&) = delete;
   TModuleRegistry& operator=(const TModuleRegistry&) = delete;
@@ -139,9 +145,13 @@ class TModuleRegistry {
   TModuleSlot* Find(const void* Candidate) const noexcept;
   TVSTModule* ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept;
   // The calling thread's record, taken on its first audio call; null when
-  // all are taken (its calls then claim and give back each time).
+  // all are taken (its calls then claim and give back each time, and look
+  // for a record only once one has been given back).
   TAudioThread* AudioThreadRecord() noexcept;
   TAudioThread* FindAudioThreadRecord() noexcept;
+#ifndef _WIN32
+  static void AudioThreadEnds(void* Record) noexcept;
+#endif
   // ClaimAudio where the thread holds no standing claim on the slot.
   // (Returned, not filled in: the inline caller's claim then never has its
   // address taken and stays in registers.)
@@ -165,6 +175,12 @@ class TModuleRegistry {
   TBlock FFirst;
   static constexpr std::size_t kAudioThreads = 256;
   std::array<TAudioThread, kAudioThreads> FAudioThreads{};
+  std::atomic<std::size_t> FFreeAudioThreads{kAudioThreads};  // a hint
+#ifndef _WIN32
+  // Runs AudioThreadEnds as a thread that took a record ends.
+  pthread_key_t FThreadEnds{};
+  bool FThreadEndsMade = false;
+#endif
   std::mutex FWriters;
 };
 

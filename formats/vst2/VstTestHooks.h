@@ -8,9 +8,10 @@ namespace vst2binding::testhooks {
 enum class TPoint {
   SlotFound,    // a claim found its module's slot and has not yet counted itself there
   ModuleAdded,  // a module was placed in its slot and can be found from now on
+  AudioThreadSearch,  // an audio call looks through the records of audio threads
 };
 // Called on the thread that reached the point; Subject is the slot
-// (SlotFound) or the module (ModuleAdded).
+// (SlotFound), the module (ModuleAdded) or null.
 using THook = void (*)(TPoint Point, const void* Subject);
 
 #ifdef GRIMLIFT_VST2_TEST_HOOKS

@@ -2,17 +2,27 @@
 // several threads can produce, each one set up with the binding's test hooks
 // (a thread held at a chosen point) rather than left to timing: a call that
 // found an instance's slot just before that instance went and a new one took
-// the slot, and the closing writes to the record while other threads read it.
+// the slot, the closing writes to the record while other threads read it,
+// and the records of audio threads as threads come and go.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <new>
 #include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <sys/mman.h>
+#endif
 
 #include "formats/vst2/Process.h"
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstEntries.h"
+#include "formats/vst2/VstModuleRegistry.h"
 #include "formats/vst2/VstTestHooks.h"
 
 namespace plugin_test {
@@ -140,6 +150,101 @@ TEST_F(HookedRegistry, TheCloseWritesTheRecordAsOtherThreadsReadIt) {
   hold.Leave();
   EXPECT_EQ(gDestroyed.load(), 1);
 }
+
+#ifndef _WIN32
+// A thread on a stack of its own that stays mapped until the test ends, so
+// that no later thread can have its token (glibc puts a thread's record,
+// whose address is its token, on its stack and reuses the stacks it made).
+class TFreshThread {
+ public:
+  explicit TFreshThread(std::function<void()> Body) : FBody(std::move(Body)) {
+    FStack = mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, FStack, kStack);
+    FStarted = pthread_create(&FThread, &attr, &TFreshThread::Run, this) == 0;
+    pthread_attr_destroy(&attr);
+  }
+  ~TFreshThread() {
+    Join();
+    munmap(FStack, kStack);
+  }
+  bool Started() const { return FStarted; }
+  void Join() {
+    if (FStarted) pthread_join(FThread, nullptr);
+    FStarted = false;
+  }
+
+ private:
+  static constexpr std::size_t kStack = 2 * 1024 * 1024;  // ThreadSanitizer keeps its own data there too
+  static void* Run(void* Self) {
+    static_cast<TFreshThread*>(Self)->FBody();
+    return nullptr;
+  }
+  std::function<void()> FBody;
+  void* FStack = nullptr;
+  pthread_t FThread{};
+  bool FStarted = false;
+};
+
+void ProcessOnce(AEffect* e) {
+  float in[2][16] = {}, out[2][16] = {};
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {out[0], out[1]};
+  e->processReplacing(e, ins, outs, 16);
+}
+
+std::atomic<std::thread::id> gCounted;
+std::atomic<int> gSearches{0};
+void CountSearches(TPoint Point, const void*) {
+  if (Point == TPoint::AudioThreadSearch && std::this_thread::get_id() == gCounted.load()) ++gSearches;
+}
+
+// Each thread that makes audio calls holds one of a fixed number of records.
+// With every record held by a live thread, a further thread claims per call
+// and does not look through the records on each call; once those threads
+// have ended, a new thread gets a record again.
+TEST_F(HookedRegistry, AudioThreadRecordsAreGivenBackWhenTheirThreadsEnd) {
+  AEffect* e = OpenInstance();
+  ASSERT_NE(e, nullptr);
+  constexpr int kHolders = 256;  // as many as there are records
+  std::atomic<int> played{0};
+  std::atomic<bool> release{false};
+  std::vector<std::unique_ptr<TFreshThread>> holders;
+  for (int i = 0; i < kHolders; ++i) {
+    holders.push_back(std::make_unique<TFreshThread>([&] {
+      ProcessOnce(e);
+      ++played;
+      while (!release.load()) std::this_thread::yield();
+    }));
+    ASSERT_TRUE(holders.back()->Started());
+  }
+  while (played.load() != kHolders) std::this_thread::yield();
+
+  vst2binding::testhooks::SetHook(&CountSearches);
+  bool hadRecord = true;
+  TFreshThread late([&] {
+    gCounted = std::this_thread::get_id();
+    for (int i = 0; i < 100; ++i) ProcessOnce(e);
+    hadRecord = vst2binding::tAudioThread != nullptr;
+  });
+  late.Join();
+  EXPECT_FALSE(hadRecord) << "every record was meant to be held";
+  EXPECT_LE(gSearches.load(), 1) << "a thread without a record looked for one on every call";
+
+  release = true;
+  for (auto& holder : holders) holder->Join();
+  TFreshThread next([&] {
+    ProcessOnce(e);
+    hadRecord = vst2binding::tAudioThread != nullptr;
+  });
+  next.Join();
+  EXPECT_TRUE(hadRecord) << "the records of threads that ended were not given back";
+  vst2binding::testhooks::SetHook(nullptr);
+  EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 1);
+  EXPECT_EQ(gDestroyed.load(), 1);
+}
+#endif
 
 }  // namespace
 }  // namespace plugin_test
