@@ -5,6 +5,20 @@
 #include "formats/vst2/VstModule.h"
 #include "formats/vst2/VstTestHooks.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vst2binding {
+namespace {
+#ifdef _WIN32
+// The registry while it lives, for the thread-end callback (which runs for
+// every thread of the process, also before any module was made).
+std::atomic<TModuleRegistry*> gLiveRegistry{nullptr};
+#endif
+}  // namespace
+}  // namespace vst2binding
+
 namespace vst2binding {
 namespace {
 
@@ -22,6 +36,9 @@ constexpr std::uintptr_t kClosingBit = 1;
 TModuleRegistry::TModuleRegistry() noexcept {
 #ifndef _WIN32
   FThreadEndsMade = pthread_key_create(&FThreadEnds, &TModuleRegistry::AudioThreadEnds) == 0;
+#else
+  FHeldRecords = TlsAlloc();
+  gLiveRegistry.store(this, std::memory_order_release);
 #endif
 }
 
@@ -29,6 +46,11 @@ TModuleRegistry::~TModuleRegistry() {
 #ifndef _WIN32
   // No thread's end comes back into the library after this.
   if (FThreadEndsMade) pthread_key_delete(FThreadEnds);
+#else
+  gLiveRegistry.store(nullptr, std::memory_order_release);
+  const DWORD held = FHeldRecords;
+  FHeldRecords = TLS_OUT_OF_INDEXES;
+  if (held != TLS_OUT_OF_INDEXES) TlsFree(held);
 #endif
   bool modulesLeft = false;
   for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
@@ -130,12 +152,10 @@ __thread TAudioThread* tAudioThread __attribute__((tls_model("initial-exec"))) =
 #endif
 
 TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
-#ifndef _WIN32
   // Reached only by a thread that holds no record (it keeps the one it took
-  // in tAudioThread): with none free, it claims per call at the cost of
-  // this one load.
+  // in tAudioThread, on Windows in a TLS slot): with none free, it claims
+  // per call at the cost of this one load.
   if (FFreeAudioThreads.load(std::memory_order_relaxed) == 0) return nullptr;
-#endif
   testhooks::Reach(testhooks::TPoint::AudioThreadSearch, nullptr);
   const std::uintptr_t self = CurrentThreadToken();
   const std::size_t home = static_cast<std::size_t>((self * 0x9E3779B97F4A7C15ull) >> 40) % kAudioThreads;
@@ -150,6 +170,8 @@ TAudioThread* TModuleRegistry::FindAudioThreadRecord() noexcept {
       // Given back at the thread's end. (glibc keeps a thread's values of
       // the first 32 keys of the process in the thread's own block.)
       if (FThreadEndsMade) pthread_setspecific(FThreadEnds, &record);
+#else
+      if (FHeldRecords != TLS_OUT_OF_INDEXES) TlsSetValue(FHeldRecords, &record);
 #endif
       return &record;
     }
@@ -169,6 +191,36 @@ void TModuleRegistry::AudioThreadEnds(void* Record) noexcept {
   record->LastSlot.store(nullptr, std::memory_order_relaxed);
   record->Token.store(0, std::memory_order_release);
   registry.FFreeAudioThreads.fetch_add(1, std::memory_order_relaxed);
+}
+#else
+TAudioThread* TModuleRegistry::HeldRecord() const noexcept {
+  return FHeldRecords == TLS_OUT_OF_INDEXES ? nullptr : static_cast<TAudioThread*>(TlsGetValue(FHeldRecords));
+}
+
+// Under the loader lock: the record goes back with its standing claims,
+// which are only counts (given back here, the last claim of a closed module
+// would close it under the lock); whoever takes the record next holds them,
+// and gives them back at its first audio call where the fence was given up.
+void TModuleRegistry::AudioThreadEnds() noexcept {
+  TAudioThread* const record = HeldRecord();
+  if (record == nullptr) return;
+  TlsSetValue(FHeldRecords, nullptr);
+  record->LastSlot.store(nullptr, std::memory_order_relaxed);
+  record->Token.store(0, std::memory_order_release);
+  FFreeAudioThreads.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+// The library's thread-end callback (the loader calls every callback in
+// the image's TLS directory as a thread ends).
+void NTAPI ThreadEndsInLibrary(PVOID, DWORD Reason, PVOID) {
+  if (Reason != DLL_THREAD_DETACH) return;
+  if (TModuleRegistry* const registry = gLiveRegistry.load(std::memory_order_acquire)) registry->AudioThreadEnds();
+}
+}  // namespace
+extern "C" {
+extern const PIMAGE_TLS_CALLBACK gGrimliftThreadEnds;
+__attribute__((section(".CRT$XLM"), used)) const PIMAGE_TLS_CALLBACK gGrimliftThreadEnds = &ThreadEndsInLibrary;
 }
 #endif
 
@@ -251,6 +303,16 @@ void TModuleRegistry::GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) 
     return;
   reinterpret_cast<TVSTModule*>(Slot.Module.load(std::memory_order_acquire) & ~kClosingBit)->EndCall();
 }
+
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+bool TModuleRegistry::HoldsAudioThreadRecordForTesting() const noexcept {
+#ifndef _WIN32
+  return tAudioThread != nullptr;
+#else
+  return HeldRecord() != nullptr;
+#endif
+}
+#endif
 
 void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
   if (Slot.AudioThread.load(std::memory_order_seq_cst) == nullptr) return;

@@ -61,9 +61,9 @@ struct TModuleSlot;
 
 // A thread that makes audio calls, in a record that only that thread writes
 // to and that lasts as long as the library. The thread takes it at its
-// first audio call and gives it back, with its standing claims, when it
-// ends (on Windows a thread that ended leaves its record to the next thread
-// with its id).
+// first audio call and gives it back when it ends, with its standing claims
+// (on Windows, where the end runs under the loader lock, these stay with
+// the record and pass to the next thread that takes it).
 struct TAudioThread {
   std::atomic<std::uintptr_t> Token{0};              // 0: free
   std::atomic<const TModuleSlot*> Inside{nullptr};  // the slot of the module it is in an audio call of
@@ -131,6 +131,10 @@ class TModuleRegistry {
   // at its next audio call (it cannot be inside one meanwhile without seeing
   // that), and no new one is taken.
   void GiveBackStandingAtClose(TModuleSlot& Slot) noexcept;
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+  // Whether the calling thread holds a record of audio threads.
+  bool HoldsAudioThreadRecordForTesting() const noexcept;
+#endif
 
  private:
   // Open addressing over blocks that are chained as they fill and kept until
@@ -151,6 +155,14 @@ class TModuleRegistry {
   TAudioThread* FindAudioThreadRecord() noexcept;
 #ifndef _WIN32
   static void AudioThreadEnds(void* Record) noexcept;
+#else
+ public:
+  // The calling thread ends (the library's thread-end callback).
+  void AudioThreadEnds() noexcept;
+
+ private:
+  // The record the calling thread holds (a native TLS slot), or null.
+  TAudioThread* HeldRecord() const noexcept;
 #endif
   // ClaimAudio where the thread holds no standing claim on the slot.
   // (Returned, not filled in: the inline caller's claim then never has its
@@ -180,6 +192,8 @@ class TModuleRegistry {
   // Runs AudioThreadEnds as a thread that took a record ends.
   pthread_key_t FThreadEnds{};
   bool FThreadEndsMade = false;
+#else
+  unsigned long FHeldRecords;  // the TLS slot of HeldRecord (TLS_OUT_OF_INDEXES: none)
 #endif
   std::mutex FWriters;
 };
@@ -227,6 +241,7 @@ inline TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
   tAudioThread = found;
   return found;
 #else
+  if (TAudioThread* const held = HeldRecord()) return held;
   return FindAudioThreadRecord();
 #endif
 }

@@ -155,6 +155,7 @@ TEST_F(HookedRegistry, TheCloseWritesTheRecordAsOtherThreadsReadIt) {
 // A thread on a stack of its own that stays mapped until the test ends, so
 // that no later thread can have its token (glibc puts a thread's record,
 // whose address is its token, on its stack and reuses the stacks it made).
+// (On Windows, a thread id.)
 class TFreshThread {
  public:
   explicit TFreshThread(std::function<void()> Body) : FBody(std::move(Body)) {
@@ -186,6 +187,20 @@ class TFreshThread {
   pthread_t FThread{};
   bool FStarted = false;
 };
+#else
+class TFreshThread {
+ public:
+  explicit TFreshThread(std::function<void()> Body) : FThread(std::move(Body)) {}
+  ~TFreshThread() { Join(); }
+  bool Started() const { return true; }
+  void Join() {
+    if (FThread.joinable()) FThread.join();
+  }
+
+ private:
+  std::thread FThread;
+};
+#endif
 
 void ProcessOnce(AEffect* e) {
   float in[2][16] = {}, out[2][16] = {};
@@ -226,7 +241,7 @@ TEST_F(HookedRegistry, AudioThreadRecordsAreGivenBackWhenTheirThreadsEnd) {
   TFreshThread late([&] {
     gCounted = std::this_thread::get_id();
     for (int i = 0; i < 100; ++i) ProcessOnce(e);
-    hadRecord = vst2binding::tAudioThread != nullptr;
+    hadRecord = vst2binding::TModuleRegistry::Instance().HoldsAudioThreadRecordForTesting();
   });
   late.Join();
   EXPECT_FALSE(hadRecord) << "every record was meant to be held";
@@ -236,7 +251,7 @@ TEST_F(HookedRegistry, AudioThreadRecordsAreGivenBackWhenTheirThreadsEnd) {
   for (auto& holder : holders) holder->Join();
   TFreshThread next([&] {
     ProcessOnce(e);
-    hadRecord = vst2binding::tAudioThread != nullptr;
+    hadRecord = vst2binding::TModuleRegistry::Instance().HoldsAudioThreadRecordForTesting();
   });
   next.Join();
   EXPECT_TRUE(hadRecord) << "the records of threads that ended were not given back";
@@ -244,7 +259,6 @@ TEST_F(HookedRegistry, AudioThreadRecordsAreGivenBackWhenTheirThreadsEnd) {
   EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 1);
   EXPECT_EQ(gDestroyed.load(), 1);
 }
-#endif
 
 }  // namespace
 }  // namespace plugin_test
