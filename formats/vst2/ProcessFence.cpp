@@ -75,6 +75,8 @@ void GiveUp() noexcept {
   gState.compare_exchange_strong(ready, kGivenUp, std::memory_order_seq_cst);
 }
 
+bool GivenUp() noexcept { return gState.load(std::memory_order_acquire) == kGivenUp; }
+
 bool Heavy() noexcept {
 #ifdef GRIMLIFT_VST2_TEST_HOOKS
   if (gHeavyFails.load(std::memory_order_acquire)) return false;

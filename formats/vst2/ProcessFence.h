@@ -46,6 +46,7 @@ bool Heavy() noexcept;
 // The system refused Heavy() after it had worked (a filter of system calls
 // installed into a running process): Ready() is false from now on.
 void GiveUp() noexcept;
+bool GivenUp() noexcept;
 // The frequent side's barrier: the compiler keeps the order, Heavy() does
 // the rest.
 #if GRIMLIFT_FENCE_MODELLED

@@ -28,11 +28,6 @@ constexpr std::uintptr_t kClosingBit = 1;
 
 }  // namespace
 
-// At unload. A module the host never closed is left as it is: a host thread
-// may still be inside it, and on Windows this runs under the loader lock,
-// where no window may be destroyed. Its editors' windows are only made
-// inert, as their code goes with the library. The chained blocks go only
-// when no module is left in any slot.
 TModuleRegistry::TModuleRegistry() noexcept {
 #ifndef _WIN32
   FThreadEndsMade = pthread_key_create(&FThreadEnds, &TModuleRegistry::AudioThreadEnds) == 0;
@@ -42,6 +37,11 @@ TModuleRegistry::TModuleRegistry() noexcept {
 #endif
 }
 
+// At unload. A module the host never closed is left as it is: a host thread
+// may still be inside it, and on Windows this runs under the loader lock,
+// where no window may be destroyed. Its editors' windows are only made
+// inert, as their code goes with the library. The chained blocks go only
+// when no module is left in any slot.
 TModuleRegistry::~TModuleRegistry() {
 #ifndef _WIN32
   // No thread's end comes back into the library after this.
@@ -321,7 +321,7 @@ void TModuleRegistry::GiveBackStandingAtClose(TModuleSlot& Slot) noexcept {
   // Without it the audio thread may be inside unseen: the claim is not
   // given back here but by that thread, and standing claims end.
   bool fenced = false;
-  for (int attempt = 0; attempt < 100 && !fenced; ++attempt) fenced = fence::Heavy();
+  for (int attempt = 0; attempt < 100 && !fenced && !fence::GivenUp(); ++attempt) fenced = fence::Heavy();
   if (!fenced) {
     RevokeStanding();
     return;
