@@ -8,22 +8,19 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_THREAD__)
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 1
-#endif
-#endif
-#ifndef GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-#define GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS 0
+namespace vst2binding::fence {
+
+#if GRIMLIFT_FENCE_MODELLED
+std::atomic<unsigned> gModelWord{0};
 #endif
 
-namespace vst2binding::fence {
 namespace {
 
-enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3 };
+enum : int { kUnasked = 0, kReady = 1, kMissing = 2, kDisabled = 3, kGivenUp = 4 };
 std::atomic<int> gState{kUnasked};
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+std::atomic<bool> gHeavyFails{false};
+#endif
 
 #ifdef _WIN32
 // FlushProcessWriteBuffers is there on every Windows since Vista. Wine has
@@ -43,8 +40,8 @@ bool WindowsFenceIsReal() noexcept {
 #endif
 
 bool AskSystem() noexcept {
-#if GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-  return false;
+#if GRIMLIFT_FENCE_MODELLED
+  return true;
 #elif defined(_WIN32)
   return WindowsFenceIsReal();
 #elif defined(__NR_membarrier)
@@ -71,9 +68,22 @@ bool Prepare() noexcept {
 
 bool Ready() noexcept { return gState.load(std::memory_order_relaxed) == kReady; }
 
+bool ReadyNow() noexcept { return gState.load(std::memory_order_seq_cst) == kReady; }
+
+void GiveUp() noexcept {
+  int ready = kReady;
+  gState.compare_exchange_strong(ready, kGivenUp, std::memory_order_seq_cst);
+}
+
+bool GivenUp() noexcept { return gState.load(std::memory_order_acquire) == kGivenUp; }
+
 bool Heavy() noexcept {
-#if GRIMLIFT_FENCE_HIDDEN_FROM_TOOLS
-  return false;
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+  if (gHeavyFails.load(std::memory_order_acquire)) return false;
+#endif
+#if GRIMLIFT_FENCE_MODELLED
+  gModelWord.fetch_add(1, std::memory_order_seq_cst);
+  return true;
 #elif defined(_WIN32)
   FlushProcessWriteBuffers();
   return true;
@@ -94,5 +104,9 @@ bool SetEnabledForTesting(bool Enabled) noexcept {
   }
   return was;
 }
+
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+bool SetHeavyFailsForTesting(bool Fails) noexcept { return gHeavyFails.exchange(Fails, std::memory_order_acq_rel); }
+#endif
 
 }  // namespace vst2binding::fence

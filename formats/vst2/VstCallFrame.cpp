@@ -56,7 +56,7 @@ std::uintptr_t CurrentThreadToken() noexcept {
 
 TVstCallFrame::TVstCallFrame(const vst2::AEffect* Effect) noexcept {
   if (Effect == nullptr) return;
-  FModule = TModuleRegistry::Instance().Claim(Effect->user);
+  FModule = TModuleRegistry::Instance().Claim(RecordUser(*Effect));
   if (FModule != nullptr) Push();
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "formats/vst2/Vst2Interface.h"
+#include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstModuleRegistry.h"
 
 namespace vst2binding {
@@ -71,7 +72,7 @@ class TVstCallFrame {
 class TVstAudioCall {
  public:
   explicit TVstAudioCall(const vst2::AEffect* Effect, TAudioEntry Entry = TAudioEntry::Process) noexcept {
-    if (Effect != nullptr) TModuleRegistry::Instance().ClaimAudio(Effect->user, FClaim, Entry);
+    if (Effect != nullptr) TModuleRegistry::Instance().ClaimAudio(RecordUser(*Effect), FClaim, Entry);
   }
   ~TVstAudioCall() { TModuleRegistry::EndAudio(FClaim); }
   TVstAudioCall(const TVstAudioCall&) = delete;

@@ -94,12 +94,12 @@ void InstallHostEntries(vst2::AEffect& Effect) noexcept {
 }
 
 void InstallClosedEntries(vst2::AEffect& Effect) noexcept {
-  Effect.dispatcher = &ClosedDispatcher;
-  Effect.setParameter = &ClosedSetParameter;
-  Effect.getParameter = &ClosedGetParameter;
-  Effect.process = &ClosedProcess;
-  Effect.processReplacing = &ClosedProcess;
-  Effect.processDoubleReplacing = &ClosedProcessDouble;
+  __atomic_store_n(&Effect.dispatcher, &ClosedDispatcher, __ATOMIC_RELEASE);
+  __atomic_store_n(&Effect.setParameter, &ClosedSetParameter, __ATOMIC_RELEASE);
+  __atomic_store_n(&Effect.getParameter, &ClosedGetParameter, __ATOMIC_RELEASE);
+  __atomic_store_n(&Effect.process, &ClosedProcess, __ATOMIC_RELEASE);
+  __atomic_store_n(&Effect.processReplacing, &ClosedProcess, __ATOMIC_RELEASE);
+  __atomic_store_n(&Effect.processDoubleReplacing, &ClosedProcessDouble, __ATOMIC_RELEASE);
 }
 
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept {

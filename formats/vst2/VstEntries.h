@@ -12,9 +12,20 @@ namespace vst2binding {
 
 class TVSTModule;
 
+// The record's User and entry fields: a close writes them while other
+// threads may read them, so both sides use atomic accesses (the host's
+// record is a plain structure, hence the builtins in place of std::atomic).
+inline void* RecordUser(const vst2::AEffect& Effect) noexcept {
+  return __atomic_load_n(&Effect.user, __ATOMIC_RELAXED);
+}
+inline void StoreRecordUser(vst2::AEffect& Effect, void* User) noexcept {
+  __atomic_store_n(&Effect.user, User, __ATOMIC_RELEASE);
+}
+
 // The live entries (dispatcher, parameters, the three audio entries).
 void InstallHostEntries(vst2::AEffect& Effect) noexcept;
-// Entries that do nothing, for a closed record (the parameter read gives 0.0).
+// Entries that do nothing, for a closed record (the parameter read gives
+// 0.0); stored atomically, as hosts may read them meanwhile.
 void InstallClosedEntries(vst2::AEffect& Effect) noexcept;
 
 // Creates a module with Factory inside a guard that catches every error,

@@ -31,7 +31,7 @@ TVSTModule::~TVSTModule() {
 // ago): it is looked up among the live modules, never read through.
 TVSTModule* TVSTModule::FromEffect(const vst2::AEffect* Effect) noexcept {
   if (Effect == nullptr) return nullptr;
-  void* user = Effect->user;
+  void* user = RecordUser(*Effect);
   return TModuleRegistry::Instance().Contains(user) ? static_cast<TVSTModule*>(user) : nullptr;
 }
 
@@ -111,7 +111,7 @@ void TVSTModule::Close() {
   FParameters.UnlockHandlers();
   FOpen.store(false, std::memory_order_release);
   InstallClosedEntries(FEffect);
-  FEffect.user = nullptr;
+  StoreRecordUser(FEffect, nullptr);
   // An editor still open goes now, after the module's own objects, while
   // the module it belongs to is still whole. Nobody else is inside the
   // module (this is its last call): an editor of another thread is torn
@@ -139,10 +139,10 @@ void TVSTModule::RequestClose() noexcept {
   if (FSlot != nullptr) {
     TModuleRegistry::Hide(*FSlot);
     FSlot->Claims.fetch_or(claim::kClosing, std::memory_order_seq_cst);
-    TModuleRegistry::GiveBackStandingAtClose(*FSlot);
+    TModuleRegistry::Instance().GiveBackStandingAtClose(*FSlot);
   }
   InstallClosedEntries(FEffect);
-  FEffect.user = nullptr;
+  StoreRecordUser(FEffect, nullptr);
 }
 
 void TVSTModule::OrphanAtUnload() noexcept {
@@ -154,7 +154,7 @@ void TVSTModule::OrphanAtUnload() noexcept {
 
 void TVSTModule::Register() {
   fence::Prepare();  // asked here, never on an audio thread
-  FSlot = &TModuleRegistry::Instance().Add(this);
+  TModuleRegistry::Instance().Add(this);  // sets FSlot
 }
 
 void TVSTModule::DestroyEditor() noexcept {

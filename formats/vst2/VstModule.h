@@ -276,7 +276,9 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
   std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
 
-  TModuleSlot* FSlot = nullptr;  // where the module's claims are counted
+  // Where the module's claims are counted: set by the registry before the
+  // module can be found, never changed after.
+  TModuleSlot* FSlot = nullptr;
   std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
   std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
   // A bit per thread (hashed) that may have closed editors waiting for it:

@@ -24,7 +24,9 @@
 // the host closes the module: by the closing thread, once a process-wide
 // fence (see ProcessFence.h) has shown that the audio thread is not inside,
 // or else by the audio thread as its call ends. Where the system has no such
-// fence every call claims and gives back. The library never destroys a module on its own: one the host
+// fence every call claims and gives back; where it refuses the fence after
+// it worked, standing claims are revoked and each thread gives back all of
+// its own at its next audio call. The library never destroys a module on its own: one the host
 // never closed stays when the library is unloaded, since a host thread may
 // still be in it.
 #include <array>
@@ -32,6 +34,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+
+#ifndef _WIN32
+#include <pthread.h>
+#endif
 
 #include "formats/vst2/ProcessFence.h"
 
@@ -45,6 +51,7 @@ inline constexpr std::uint64_t kCall = 1;                           // one call 
 inline constexpr std::uint64_t kCalls = (std::uint64_t{1} << 24) - 1;
 inline constexpr std::uint64_t kEditor = std::uint64_t{1} << 24;    // one editor not yet torn down
 inline constexpr std::uint64_t kEditors = kCalls << 24;
+inline constexpr std::uint64_t kRevoked = std::uint64_t{1} << 59;   // standing claims end (fence lost)
 inline constexpr std::uint64_t kClosing = std::uint64_t{1} << 60;   // the host closed the module
 inline constexpr std::uint64_t kCloseTaken = std::uint64_t{1} << 61;  // a thread runs or ran the close
 inline constexpr std::uint64_t kDead = std::uint64_t{1} << 62;      // destroyed; the slot may be reused
@@ -53,13 +60,18 @@ inline constexpr std::uint64_t kDead = std::uint64_t{1} << 62;      // destroyed
 struct TModuleSlot;
 
 // A thread that makes audio calls, in a record that only that thread writes
-// to and that lasts as long as the library (a thread that ended leaves its
-// record to the next thread with its token).
+// to and that lasts as long as the library. The thread takes it at its
+// first audio call and gives it back when it ends, with its standing claims
+// (on Windows, where the end runs under the loader lock, these stay with
+// the record and pass to the next thread that takes it).
 struct TAudioThread {
   std::atomic<std::uintptr_t> Token{0};              // 0: free
   std::atomic<const TModuleSlot*> Inside{nullptr};  // the slot of the module it is in an audio call of
   // The slot its last audio call found (a hint, checked before each use).
   std::atomic<TModuleSlot*> LastSlot{nullptr};
+  // The fence was given up while this record held standing claims: its
+  // thread gives them all back at its next audio call.
+  std::atomic<bool> Revoked{false};
 };
 
 struct TModuleSlot {
@@ -86,12 +98,13 @@ class TModuleRegistry {
  public:
   static TModuleRegistry& Instance();
 
-  TModuleRegistry() = default;
+  TModuleRegistry() noexcept;
   ~TModuleRegistry();
   TModuleRegistry(const TModuleRegistry&) = delete;
   TModuleRegistry& operator=(const TModuleRegistry&) = delete;
 
-  // Gives Module a slot; the module's claims live there from now on.
+  // Gives Module a slot (stored in the module before the module can be
+  // found there); the module's claims live there from now on.
   TModuleSlot& Add(TVSTModule* Module);
   // The module is no longer found (the host closed it); its slot stays taken.
   static void Hide(TModuleSlot& Slot) noexcept;
@@ -113,8 +126,15 @@ class TModuleRegistry {
   static void EndAudio(const TAudioClaim& Call) noexcept;
   // At the host's close of the slot's module (after the closing mark): gives
   // the standing claim back unless its thread is inside an audio call,
-  // whose end then does it.
-  static void GiveBackStandingAtClose(TModuleSlot& Slot) noexcept;
+  // whose end then does it. Where the fence fails, it is given up for good
+  // and every standing claim ends: each thread holding some gives them back
+  // at its next audio call (it cannot be inside one meanwhile without seeing
+  // that), and no new one is taken.
+  void GiveBackStandingAtClose(TModuleSlot& Slot) noexcept;
+#ifdef GRIMLIFT_VST2_TEST_HOOKS
+  // Whether the calling thread holds a record of audio threads.
+  bool HoldsAudioThreadRecordForTesting() const noexcept;
+#endif
 
  private:
   // Open addressing over blocks that are chained as they fill and kept until
@@ -129,9 +149,21 @@ class TModuleRegistry {
   TModuleSlot* Find(const void* Candidate) const noexcept;
   TVSTModule* ClaimIn(TModuleSlot& Slot, const void* Candidate) noexcept;
   // The calling thread's record, taken on its first audio call; null when
-  // all are taken (its calls then claim and give back each time).
+  // all are taken (its calls then claim and give back each time, and look
+  // for a record only once one has been given back).
   TAudioThread* AudioThreadRecord() noexcept;
   TAudioThread* FindAudioThreadRecord() noexcept;
+#ifndef _WIN32
+  static void AudioThreadEnds(void* Record) noexcept;
+#else
+ public:
+  // The calling thread ends (the library's thread-end callback).
+  void AudioThreadEnds() noexcept;
+
+ private:
+  // The record the calling thread holds (a native TLS slot), or null.
+  TAudioThread* HeldRecord() const noexcept;
+#endif
   // ClaimAudio where the thread holds no standing claim on the slot.
   // (Returned, not filled in: the inline caller's claim then never has its
   // address taken and stays in registers.)
@@ -140,10 +172,29 @@ class TModuleRegistry {
   static void EndAudioPerCall(TVSTModule* Module) noexcept;
   static void TakeStanding(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
   static void GiveBackStanding(TModuleSlot& Slot, TAudioThread* Thread) noexcept;
+  // The standing path met a closing, dead or revoked slot: the claim (all
+  // of the thread's, once revoked) is given back and the call claims as
+  // any other.
+  TAudioClaim ClaimAudioAfterStanding(TModuleSlot& Slot, const void* Candidate, TAudioEntry Entry,
+                                      TAudioThread& Self) noexcept;
+  // The end of a standing call that found its slot closing or revoked.
+  static void EndStandingSlow(TModuleSlot& Slot, TAudioThread& Thread) noexcept;
+  // Gives back every standing claim Thread holds; its thread is inside none.
+  void GiveBackAllStanding(TAudioThread& Thread) noexcept;
+  // The fence failed: marks every standing claim revoked.
+  void RevokeStanding() noexcept;
 
   TBlock FFirst;
   static constexpr std::size_t kAudioThreads = 256;
   std::array<TAudioThread, kAudioThreads> FAudioThreads{};
+  std::atomic<std::size_t> FFreeAudioThreads{kAudioThreads};  // a hint
+#ifndef _WIN32
+  // Runs AudioThreadEnds as a thread that took a record ends.
+  pthread_key_t FThreadEnds{};
+  bool FThreadEndsMade = false;
+#else
+  unsigned long FHeldRecords;  // the TLS slot of HeldRecord (TLS_OUT_OF_INDEXES: none)
+#endif
   std::mutex FWriters;
 };
 
@@ -190,6 +241,7 @@ inline TAudioThread* TModuleRegistry::AudioThreadRecord() noexcept {
   tAudioThread = found;
   return found;
 #else
+  if (TAudioThread* const held = HeldRecord()) return held;
   return FindAudioThreadRecord();
 #endif
 }
@@ -216,7 +268,7 @@ inline void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call
     const std::uint64_t claims = slot->Claims.load(std::memory_order_acquire);
     // The second look at AudioThread: a slot given up and taken again meanwhile
     // (by a module at the same address) is not this thread's any more.
-    if ((claims & (claim::kClosing | claim::kDead)) == 0 &&
+    if ((claims & (claim::kClosing | claim::kDead | claim::kRevoked)) == 0 &&
         slot->Module.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(Candidate) &&
         slot->AudioThread.load(std::memory_order_acquire) == self) [[likely]] {
       Call.Module = static_cast<TVSTModule*>(const_cast<void*>(Candidate));
@@ -225,9 +277,8 @@ inline void TModuleRegistry::ClaimAudio(const void* Candidate, TAudioClaim& Call
       Call.Standing = true;
       return;
     }
-    // Only a closed module fails here.
-    self->Inside.store(nullptr, std::memory_order_release);
-    GiveBackStanding(*slot, self);
+    // A closed module, or standing claims ended.
+    Call = ClaimAudioAfterStanding(*slot, Candidate, Entry, *self);
     return;
   }
   Call = ClaimAudioPerCall(*slot, Candidate, Entry, self);
@@ -242,8 +293,8 @@ inline void TModuleRegistry::EndAudio(const TAudioClaim& Call) noexcept {
   TModuleSlot& slot = *Call.Slot;
   Call.Thread->Inside.store(nullptr, std::memory_order_release);
   fence::Light();
-  if ((slot.Claims.load(std::memory_order_acquire) & claim::kClosing) != 0) [[unlikely]] {
-    GiveBackStanding(slot, Call.Thread);
+  if ((slot.Claims.load(std::memory_order_acquire) & (claim::kClosing | claim::kRevoked)) != 0) [[unlikely]] {
+    EndStandingSlow(slot, *Call.Thread);
   }
 }
 

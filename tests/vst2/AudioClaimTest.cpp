@@ -2,13 +2,18 @@
 // another thread. The thread that makes an instance's audio calls keeps a
 // standing claim on it (no atomic step per block where the system offers a
 // process-wide fence); each case runs with that fence and without it, where
-// every call claims and gives back. What must hold either way: the instance
+// every call claims and gives back (under ThreadSanitizer the fence is
+// modelled by atomics the tool understands, so both run there as well).
+// What must hold either way: the instance
 // is destroyed exactly once, never while an audio call is inside it, and at
 // once when no audio call is.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,7 +67,15 @@ class AudioClaim : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     FWas = vst2binding::fence::SetEnabledForTesting(GetParam());
-    if (GetParam() && !vst2binding::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
+    if (GetParam() && !vst2binding::fence::Ready()) {
+#if GRIMLIFT_FENCE_MODELLED
+      // Under ThreadSanitizer the fence is modelled, so the standing claim
+      // runs there too and the tool checks it.
+      FAIL() << "the modelled fence is not ready";
+#else
+      GTEST_SKIP() << "no process-wide fence on this system";
+#endif
+    }
     gDestroyed = 0;
     gDestroyedOnCaller = false;
     gCaller = std::thread::id();
@@ -186,6 +199,121 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
     audio.join();
     ASSERT_EQ(gDestroyed.load(), n + 1) << "instance " << n;
   }
+}
+
+// A thread that runs what it is given, one task at a time, and stays alive
+// in between (its record, and the standing claims in it, stay its own).
+class TAudioWorker {
+ public:
+  TAudioWorker() : FThread([this] { Loop(); }) {}
+  ~TAudioWorker() {
+    Run(nullptr);
+    FThread.join();
+  }
+  // Runs Task on the worker and returns when it is done (null: the worker ends).
+  void Run(std::function<void()> Task) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FTask = std::move(Task);
+    FEnd = !FTask;
+    FPending = true;
+    FChanged.notify_all();
+    FChanged.wait(lock, [this] { return !FPending; });
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FChanged.wait(lock, [this] { return FPending; });
+      if (FEnd) {
+        FPending = false;
+        FChanged.notify_all();
+        return;
+      }
+      FTask();
+      FPending = false;
+      FChanged.notify_all();
+    }
+  }
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::function<void()> FTask;
+  bool FPending = false, FEnd = false;
+  std::thread FThread;
+};
+
+bool StandingClaimOn(AEffect* e) {
+  vst2binding::TAudioClaim call;
+  vst2binding::TModuleRegistry::Instance().ClaimAudio(e->user, call);
+  const bool standing = call.Standing;
+  vst2binding::TModuleRegistry::EndAudio(call);
+  return standing;
+}
+
+// The fence worked when the instances were made and the audio thread took
+// its standing claims, and the system refuses it from then on (a filter of
+// system calls installed into the running host). Standing claims end, no
+// new one is taken, and every instance is destroyed exactly once: those the
+// audio thread is not inside at their close as soon as it makes its next
+// audio call (into any instance), the one it is inside as that call ends,
+// and those still open at once at their close later on.
+TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
+  vst2binding::fence::SetEnabledForTesting(true);
+  if (!vst2binding::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
+  gDestroyed = 0;
+  constexpr int kInstances = 12;
+  std::vector<AEffect*> effects;
+  for (int i = 0; i < kInstances; ++i) effects.push_back(OpenInstance());
+  for (AEffect* e : effects) ASSERT_NE(e, nullptr);
+  TAudioWorker audio;
+  audio.Run([&] {
+    for (AEffect* e : effects) {
+      ProcessOnce(e);
+      EXPECT_TRUE(StandingClaimOn(e));
+    }
+  });
+  vst2binding::fence::SetHeavyFailsForTesting(true);
+
+  // Closed while the audio thread waits between blocks.
+  constexpr int kClosedIdle = 6;
+  for (int i = 0; i < kClosedIdle; ++i) Close(effects[static_cast<std::size_t>(i)]);
+  // Closed while it is inside.
+  AEffect* const inside = effects[kClosedIdle];
+  vst2binding::TAudioClaim held;
+  audio.Run([&] { vst2binding::TModuleRegistry::Instance().ClaimAudio(inside->user, held); });
+  ASSERT_NE(held.Module, nullptr);
+  Close(inside);
+  const int beforeEnd = gDestroyed.load();
+  audio.Run([&] { vst2binding::TModuleRegistry::EndAudio(held); });
+  EXPECT_EQ(gDestroyed.load(), beforeEnd + 1) << "the closed instance it was inside";
+
+  // A new instance gets no standing claim; the audio thread's call into it
+  // gives back every claim it still held.
+  AEffect* const fresh = OpenInstance();
+  ASSERT_NE(fresh, nullptr);
+  audio.Run([&] {
+    ProcessOnce(fresh);
+    EXPECT_FALSE(StandingClaimOn(fresh));
+  });
+  EXPECT_EQ(gDestroyed.load(), kClosedIdle + 1);
+
+  // The rest, played on and then closed while the audio thread waits: each
+  // goes at its close.
+  audio.Run([&] {
+    for (std::size_t i = kClosedIdle + 1; i < effects.size(); ++i) {
+      ProcessOnce(effects[i]);
+      EXPECT_FALSE(StandingClaimOn(effects[i]));
+    }
+  });
+  for (std::size_t i = kClosedIdle + 1; i < effects.size(); ++i) {
+    const int before = gDestroyed.load();
+    Close(effects[i]);
+    EXPECT_EQ(gDestroyed.load(), before + 1) << "instance " << i;
+  }
+  Close(fresh);
+  EXPECT_EQ(gDestroyed.load(), kInstances + 1);
+  vst2binding::fence::SetHeavyFailsForTesting(false);
+  vst2binding::fence::SetEnabledForTesting(true);  // asks the system again
 }
 
 INSTANTIATE_TEST_SUITE_P(Fence, AudioClaim, ::testing::Values(true, false),
