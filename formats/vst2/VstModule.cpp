@@ -10,6 +10,7 @@
 #include "formats/vst2/VstError.h"
 #include "formats/vst2/ProcessFence.h"
 #include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 
@@ -178,18 +179,30 @@ void TVSTModule::ReleaseEditor() noexcept {
   Retire(editor);
 }
 
+// The record goes on the list first and its thread is marked after, while
+// a taker clears the marks before it takes the list (TakeRetired): so a
+// record a taker missed was put on after that taker cleared the marks, and
+// its thread's mark is set again after that.
 void TVSTModule::Retire(TEditorRecord* Editor) noexcept {
-  FRetiredThreads.fetch_or(ThreadBit(Editor->Thread), std::memory_order_acq_rel);
-  Editor->Next = FRetired.load(std::memory_order_relaxed);
-  while (!FRetired.compare_exchange_weak(Editor->Next, Editor, std::memory_order_acq_rel)) {
+  const std::uint64_t bit = ThreadBit(Editor->Thread);
+  Push(Editor, Editor);
+  testhook::Reach(testhook::TPoint::RetireHalfDone);
+  FRetiredThreads.fetch_or(bit, std::memory_order_acq_rel);
+}
+
+void TVSTModule::Push(TEditorRecord* First, TEditorRecord* Last) noexcept {
+  Last->Next = FRetired.load(std::memory_order_relaxed);
+  while (!FRetired.compare_exchange_weak(Last->Next, First, std::memory_order_acq_rel)) {
   }
 }
 
 template <class F>
 TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
   // The whole list is taken at once (no record is read while another thread
-  // may free it); what stays is put back and its threads marked again.
-  FRetiredThreads.store(0, std::memory_order_release);
+  // may free it); what stays is put back and its threads marked again. The
+  // marks are cleared before the list is taken (see Retire); the exchange
+  // keeps the clearing before it.
+  FRetiredThreads.store(0, std::memory_order_relaxed);
   TEditorRecord* list = FRetired.exchange(nullptr, std::memory_order_acq_rel);
   TEditorRecord* taken = nullptr;
   TEditorRecord* kept = nullptr;
@@ -209,10 +222,8 @@ TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
     list = next;
   }
   if (kept != nullptr) {
+    Push(kept, keptLast);
     FRetiredThreads.fetch_or(keptThreads, std::memory_order_acq_rel);
-    keptLast->Next = FRetired.load(std::memory_order_relaxed);
-    while (!FRetired.compare_exchange_weak(keptLast->Next, kept, std::memory_order_acq_rel)) {
-    }
   }
   return taken;
 }

@@ -208,6 +208,8 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // once when another thread closes it.
   void ReleaseEditor() noexcept;
   void Retire(TEditorRecord* Editor) noexcept;
+  // Puts the chain First..Last on the list of closed editors.
+  void Push(TEditorRecord* First, TEditorRecord* Last) noexcept;
   // Takes the closed editors for which Keep is false, puts the others back.
   template <class F>
   TEditorRecord* TakeRetired(F&& Keep) noexcept;
