@@ -54,13 +54,15 @@ std::uintptr_t CurrentThreadToken() noexcept {
 #endif
 }
 
-TVstCallFrame::TVstCallFrame(const vst2::AEffect* Effect) noexcept {
+TVstCallFrame::TVstCallFrame(const vst2::AEffect* Effect, const fpu::TEntryFpGuard* HostFp) noexcept
+    : FHostFp(HostFp) {
   if (Effect == nullptr) return;
   FModule = TModuleRegistry::Instance().Claim(Effect->user);
   if (FModule != nullptr) Push();
 }
 
-TVstCallFrame::TVstCallFrame(TVSTModule& Module) noexcept : FModule(&Module) {
+TVstCallFrame::TVstCallFrame(TVSTModule& Module, const fpu::TEntryFpGuard* HostFp) noexcept
+    : FModule(&Module), FHostFp(HostFp) {
   Module.BeginOwnedCall();
   Push();
 }
@@ -80,6 +82,13 @@ int TVstCallFrame::Depth(const TVSTModule& Module) noexcept {
   int depth = 0;
   for (const TVstCallFrame* f = TopFrame(); f != nullptr; f = f->FOuter) depth += f->FModule == &Module;
   return depth;
+}
+
+const fpu::TEntryFpGuard* TVstCallFrame::HostFp() noexcept {
+  for (const TVstCallFrame* f = TopFrame(); f != nullptr; f = f->FOuter) {
+    if (f->FHostFp != nullptr) return f->FHostFp;
+  }
+  return nullptr;
 }
 
 bool TVstCallFrame::Leave() noexcept {

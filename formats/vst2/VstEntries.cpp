@@ -12,7 +12,7 @@ namespace {
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
                          std::intptr_t Value, void* Ptr, float Opt) {
   const fpu::TEntryFpGuard fp;
-  TVstCallFrame frame(Effect);
+  TVstCallFrame frame(Effect, &fp);
   TVSTModule* module = frame.Module();
   if (module == nullptr) return 0;
   if (Opcode == vst2::effClose) {
@@ -29,7 +29,7 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
 void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
   const fpu::TEntryFpGuard fp;
   // The editor's refresh may make a callback, inside which the host may call again.
-  const TVstCallFrame frame(Effect);
+  const TVstCallFrame frame(Effect, &fp);
   if (TVSTModule* module = frame.Module()) {
     try {
       module->HostSetParameter(Index, Value);
@@ -117,7 +117,7 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
     delete module;
     return nullptr;
   }
-  TVstCallFrame frame(*module);
+  TVstCallFrame frame(*module, &fp);
   bool connected = true;
   try {
     module->ConnectHost(AudioMaster);

@@ -304,6 +304,8 @@ std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std:
                                    void* Ptr, float Opt) const noexcept {
   // A host that has closed the module hears nothing more from it.
   if (FAudioMaster == nullptr || CloseRequested()) return 0;
+  // The host's code runs in the host's own floating-point mode.
+  const fpu::TEntryFpGuard::THostMode hostMode(TVstCallFrame::HostFp());
   return FAudioMaster(const_cast<vst2::AEffect*>(&FEffect), Opcode, Index, Value, Ptr, Opt);
 }
 
