@@ -5,6 +5,7 @@
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstModule.h"
 #include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 namespace {
@@ -20,7 +21,9 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
     return frame.Leave() ? 1 : 0;
   }
   try {
-    return module->Dispatch(Opcode, Index, Value, Ptr, Opt);
+    const std::intptr_t answer = module->Dispatch(Opcode, Index, Value, Ptr, Opt);
+    testhook::Reach(testhook::TPoint::DispatchReturned);
+    return answer;
   } catch (...) {
     return 0;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "formats/vst2/VstCallFrame.h"
@@ -25,6 +26,11 @@ TVSTModule::TVSTModule() {
 
 TVSTModule::~TVSTModule() {
   DestroyEditor();  // a module the host never closed
+  while (FSpent != nullptr) {
+    TEditorRecord* next = FSpent->Next;
+    delete FSpent;
+    FSpent = next;
+  }
 }
 
 // The host hands back whatever record it holds, and its User may point
@@ -247,8 +253,26 @@ void TVSTModule::FreeEditor(TEditorRecord* Editor) noexcept {
   FParameters.LockHandlers();  // a handler on another thread may still be refreshing it
   FParameters.UnlockHandlers();
   delete Editor->Form;
-  delete Editor;
+  Editor->Form = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(FSpentLock);
+    Editor->Next = FSpent;
+    FSpent = Editor;
+  }
   if (FSlot != nullptr) FSlot->Claims.fetch_sub(claim::kEditor, std::memory_order_acq_rel);
+}
+
+TVSTModule::TEditorRecord* TVSTModule::ReuseEditorRecord(std::uintptr_t Thread, const vst2::ERect& Rect) noexcept {
+  const std::lock_guard<std::mutex> lock(FSpentLock);
+  for (TEditorRecord** link = &FSpent; *link != nullptr; link = &(*link)->Next) {
+    TEditorRecord* spent = *link;
+    if (spent->Thread == Thread && std::memcmp(&spent->Rect, &Rect, sizeof Rect) == 0) {
+      *link = spent->Next;
+      spent->Next = nullptr;
+      return spent;
+    }
+  }
+  return nullptr;
 }
 
 // --- calls under way ----------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -178,7 +179,6 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   TSoftBypassEvent FOnSoftBypass = nullptr;
 
   TEditorFormClass FEditorFormClass = nullptr;
-  vst2::ERect FEditorRect{};
   vst2::AEffect FEffect{};
   vst2::HostCallback FAudioMaster = nullptr;
 
@@ -188,12 +188,16 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   friend class TModuleRegistry;
 
   // An editor form with the thread that created it and its window, the
-  // only thread that may tear it down.
+  // only thread that may tear it down. Other threads read a record they
+  // found open while its thread may tear the editor down (effEditGetRect,
+  // effEditIdle): so a record stays as long as the module, and one whose
+  // editor is gone is used again only by its own thread for an editor of
+  // the same size. Thread and Rect never change.
   struct TEditorRecord {
     TCustomEditorForm* Form;
     std::uintptr_t Thread;
-    int Width, Height;
-    TEditorRecord* Next = nullptr;  // in the list of closed editors
+    vst2::ERect Rect;  // what effEditGetRect points the host to
+    TEditorRecord* Next = nullptr;  // in the list of closed editors, or of spent records
   };
 
   // Calls under way (TVstCallFrame). A delivery of the editor's own window
@@ -213,9 +217,13 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // Takes the closed editors for which Keep is false, puts the others back.
   template <class F>
   TEditorRecord* TakeRetired(F&& Keep) noexcept;
+  // Frees the editor's form; its record joins the spent ones.
   void FreeEditor(TEditorRecord* Editor) noexcept;
+  // A spent record of this thread for an editor of that size, or null.
+  TEditorRecord* ReuseEditorRecord(std::uintptr_t Thread, const vst2::ERect& Rect) noexcept;
   // OnClose and the editors at the module's close, by the last call out.
   bool CloseNow() noexcept;
+
   static std::uint64_t ThreadBit(std::uintptr_t Thread) noexcept;
 
   std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
@@ -275,12 +283,22 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   std::vector<TCustomVstParameterProperty> FParameterProperties;
   std::vector<std::unique_ptr<TCustomVstProgram>> FVstPrograms;
   std::int32_t FCurProgram = -1;
+  // Guards what the dispatcher keeps for the host that several threads may
+  // ask for or change at once: the programs' names and the chunks. Never
+  // taken on the audio entries' way.
+  mutable std::mutex FHostData;
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
-  std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
+  // What a chunk query points the host to: made once, then never changed,
+  // so the pointer a host got stays good as long as the module.
+  std::vector<std::uint32_t> FChunkAnswer;
+  // What effEditGetRect points the host to while no editor is open.
+  vst2::ERect FNoEditorRect{0, 0, 32, 64};
 
   TModuleSlot* FSlot = nullptr;  // where the module's claims are counted
   std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
   std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
+  std::mutex FSpentLock;
+  TEditorRecord* FSpent = nullptr;  // records whose editor is gone (FSpentLock)
   // A bit per thread (hashed) that may have closed editors waiting for it:
   // the lock-free look of every call's end reads this word and nothing more.
   std::atomic<std::uint64_t> FRetiredThreads{0};
