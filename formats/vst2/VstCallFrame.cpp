@@ -100,7 +100,7 @@ bool TVstCallFrame::Leave() noexcept {
   FModule = nullptr;
   // Frames end in the reverse order of their beginning; this one is the top.
   SetTopFrame(FOuter);
-  return module->EndCall();
+  return module->EndCall(FMayFinish);
 }
 
 }  // namespace vst2binding

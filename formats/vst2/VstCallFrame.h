@@ -43,6 +43,10 @@ class TVstCallFrame {
   TVstCallFrame& operator=(const TVstCallFrame&) = delete;
 
   TVSTModule* Module() const noexcept { return FModule; }
+  // The call may be one a host makes on its audio thread: its end, if it is
+  // the last call into a closed module, leaves the close and the
+  // destruction to a thread that may do them (TVSTModule::FinishSetAside).
+  void MayRunOnAudioThread() noexcept { FMayFinish = false; }
   // This thread was already inside the module when the frame began.
   bool Nested() const noexcept { return FNested; }
 
@@ -69,6 +73,7 @@ class TVstCallFrame {
   TVSTModule* FModule = nullptr;
   TVstCallFrame* FOuter = nullptr;  // the thread's previous frame
   const fpu::TEntryFpGuard* FHostFp = nullptr;
+  bool FMayFinish = true;
   bool FNested = false;
 };
 

@@ -173,6 +173,12 @@ void TVSTModule::DestroyEditor() noexcept {
   }
 }
 
+bool TVSTModule::CallerOwnsEditor() const noexcept {
+  // The record and its thread stay as long as the module.
+  const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+  return editor != nullptr && editor->Thread == CurrentThreadToken();
+}
+
 std::uint64_t TVSTModule::ThreadBit(std::uintptr_t Thread) noexcept {
   return std::uint64_t{1} << ((Thread * 0x9E3779B97F4A7C15ull) >> 58);
 }
@@ -281,7 +287,7 @@ void TVSTModule::BeginOwnedCall() noexcept {
   if (FSlot != nullptr) FSlot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
 }
 
-bool TVSTModule::EndCall() noexcept {
+bool TVSTModule::EndCall(bool MayFinish) noexcept {
   if (FSlot == nullptr) return true;
   TModuleSlot& slot = *FSlot;
   // Almost always one atomic step: the claim is given back, and the module
@@ -292,7 +298,12 @@ bool TVSTModule::EndCall() noexcept {
   // it, unless another call came in meanwhile (that one finishes it).
   std::uint64_t word = before - claim::kCall;
   if (!slot.Claims.compare_exchange_strong(word, before, std::memory_order_acq_rel)) return true;
-  word = before;
+  return FinishEnd(before, MayFinish);
+}
+
+bool TVSTModule::FinishEnd(std::uint64_t Word, bool MayFinish) noexcept {
+  TModuleSlot& slot = *FSlot;
+  std::uint64_t word = Word;
   bool closed = true;
   for (;;) {
     const bool last = (word & claim::kCalls) == claim::kCall;
@@ -301,17 +312,62 @@ bool TVSTModule::EndCall() noexcept {
       // counted as inside; a call that comes in meanwhile (a delivery of a
       // closed editor's window) finds the close taken.
       if (!slot.Claims.compare_exchange_weak(word, word | claim::kCloseTaken, std::memory_order_acq_rel)) continue;
+      if (!MayFinish) {
+        SetAside(true);
+        return true;
+      }
       closed = CloseNow();
       word = slot.Claims.load(std::memory_order_acquire);
       continue;
     }
     if (last && (word & claim::kCloseTaken) && (word & claim::kEditors) == 0) {
+      if (!MayFinish) {
+        SetAside(false);
+        return true;
+      }
       if (!slot.Claims.compare_exchange_weak(word, claim::kDead, std::memory_order_acq_rel)) continue;
       TModuleRegistry::Free(slot);
       delete this;
       return closed;
     }
     if (slot.Claims.compare_exchange_weak(word, word - claim::kCall, std::memory_order_acq_rel)) return closed;
+  }
+}
+
+// --- modules set aside by calls that may not finish them ----------------------
+//
+// A lock-free list: pushed by the calls that set a module aside (with the
+// claim they hold, which keeps it), taken whole by the thread that finishes
+// them, so no node is read while another thread may take it.
+
+namespace {
+std::atomic<TVSTModule*> gSetAside{nullptr};
+}  // namespace
+
+void TVSTModule::SetAside(bool CloseDue) noexcept {
+  FCloseDue = CloseDue;
+  FNextSetAside = gSetAside.load(std::memory_order_relaxed);
+  while (!gSetAside.compare_exchange_weak(FNextSetAside, this, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+  }
+}
+
+void TVSTModule::FinishSetAside(bool AtUnload) noexcept {
+  if (gSetAside.load(std::memory_order_relaxed) == nullptr) return;
+  TVSTModule* list = gSetAside.exchange(nullptr, std::memory_order_acquire);
+  while (list != nullptr) {
+    TVSTModule* const module = list;
+    list = list->FNextSetAside;
+    // At unload a module with an editor stays as it is, with its claim: the
+    // unload's look at the live modules makes its windows inert.
+    if (AtUnload && (module->FEditor.load(std::memory_order_acquire) != nullptr ||
+                     module->FRetired.load(std::memory_order_acquire) != nullptr))
+      continue;
+    if (module->FCloseDue) {
+      module->FCloseDue = false;
+      module->CloseNow();
+    }
+    module->FinishEnd(module->FSlot->Claims.load(std::memory_order_acquire), true);
   }
 }
 

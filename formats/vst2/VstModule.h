@@ -136,6 +136,15 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // editors' windows become inert; nothing is freed (a host thread may
   // still be inside the module).
   void OrphanAtUnload() noexcept;
+  // Closes and destroys the modules whose last call ended on a thread that
+  // must not do it (an audio call, or a call a host may make on its audio
+  // thread). Called by every entry that never runs on an audio thread, at
+  // its end, and at the library's unload (AtUnload: a module with an editor
+  // is left as it is, as no window is destroyed then). One atomic load when
+  // there is none.
+  static void FinishSetAside(bool AtUnload = false) noexcept;
+  // The calling thread created the open editor.
+  bool CallerOwnsEditor() const noexcept;
 
  protected:
   // --- fixed settings, applied by the concrete module's constructor ------
@@ -203,8 +212,17 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // Calls under way (TVstCallFrame). A delivery of the editor's own window
   // claims the module through its form; EndCall gives any claim back and,
   // as the last one of a module the host closed, closes and destroys it.
+  // A call that may run on an audio thread passes MayFinish false (the
+  // registry's give-backs, which leave it out): then, where the close or the
+  // destruction would be its to do, it only sets the module aside with its
+  // claim, and the next call on a thread that may finish it does
+  // (FinishSetAside), or the library's unload.
   void BeginOwnedCall() noexcept;
-  bool EndCall() noexcept;
+  bool EndCall(bool MayFinish = false) noexcept;
+  // The steps after the last claim of a closed module came back, under that
+  // claim (Word: the claim word as it was).
+  bool FinishEnd(std::uint64_t Word, bool MayFinish) noexcept;
+  void SetAside(bool CloseDue) noexcept;
   // Tears down the closed editors the calling thread created (at the end of
   // its outermost call).
   void TearDownOwnEditors() noexcept;
@@ -295,6 +313,9 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   vst2::ERect FNoEditorRect{0, 0, 32, 64};
 
   TModuleSlot* FSlot = nullptr;  // where the module's claims are counted
+  // Set aside by a call that could not finish the close (FinishSetAside).
+  TVSTModule* FNextSetAside = nullptr;
+  bool FCloseDue = false;  // its close has still to run
   std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
   std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
   std::mutex FSpentLock;

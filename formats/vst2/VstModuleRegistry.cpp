@@ -19,6 +19,9 @@ constexpr std::uintptr_t kClosingBit = 1;
 // inert, as their code goes with the library. The chained blocks go only
 // when no module is left in any slot.
 TModuleRegistry::~TModuleRegistry() {
+  // Closed modules whose last call was an audio call go now (those with an
+  // editor stay, for the look below).
+  TVSTModule::FinishSetAside(true);
   bool modulesLeft = false;
   for (const TBlock* block = &FFirst; block != nullptr; block = block->Next.load()) {
     for (const TModuleSlot& slot : block->Slots) {

@@ -3,8 +3,9 @@
 // standing claim on it (no atomic step per block where the system offers a
 // process-wide fence); each case runs with that fence and without it, where
 // every call claims and gives back. What must hold either way: the instance
-// is destroyed exactly once, never while an audio call is inside it, and at
-// once when no audio call is.
+// is destroyed exactly once, never while an audio call is inside it and
+// never on the audio thread, at once when no audio call is, and otherwise
+// by the host's next call on a thread other than the audio thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstModuleRegistry.h"
 #include "formats/vst2/Process.h"
+#include "tests/vst2/HookGate.h"
 
 namespace plugin_test {
 namespace {
@@ -95,35 +97,88 @@ TEST_P(AudioClaim, AnIdleAudioThreadLeavesTheCloseToDestroyAtOnce) {
   }
 }
 
-// An audio call inside the instance when the host closes it: the instance
-// stays until that call ends, and the call's end destroys it.
-TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
-  AEffect* e = OpenInstance();
-  ASSERT_NE(e, nullptr);
-  void* const user = e->user;
-  std::atomic<int> step{0};
-  std::thread audio([&] {
-    gCaller = std::this_thread::get_id();
-    ProcessOnce(e);  // the first call takes the standing claim, where there is one
-    vst2binding::TAudioClaim call;
-    vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
-    EXPECT_NE(call.Module, nullptr);
-    EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
-    step = 1;
-    while (step != 2) std::this_thread::yield();
+// A non-audio call on another instance, as a host's user-interface thread
+// makes them: it finishes what audio calls left.
+void UserInterfaceCall(AEffect* e) {
+  char vendor[64];
+  e->dispatcher(e, effGetVendorString, 0, 0, vendor, 0.0f);
+}
+
+std::atomic<int> gEditorsDestroyed{0};
+std::atomic<bool> gEditorDestroyedOnCaller{false};
+class TStandInEditor : public vst2binding::TCustomEditorForm {
+ public:
+  ~TStandInEditor() override {
+    gEditorDestroyedOnCaller.store(std::this_thread::get_id() == gCaller.load());
+    gEditorsDestroyed.fetch_add(1);
+  }
+  int ClientWidth() const override { return 222; }
+  int ClientHeight() const override { return 294; }
+  void OpenInParent(void*) override {}
+};
+vst2binding::TCustomEditorForm* MakeStandInEditor(vst2binding::TVSTModule&) { return new TStandInEditor; }
+
+// A call on the audio thread inside the instance when the host closes it,
+// with the editor open: the instance stays until that call ends, and the
+// close and the destruction (the editor's teardown, the locks and the frees
+// they take) are left to the host's next call on another thread: the
+// audio thread does none of them. For each kind of call a host makes on
+// its audio thread: a block, and a dispatcher call (held just before it
+// ends).
+TEST_P(AudioClaim, ACloseDuringAnAudioCallIsFinishedOffTheAudioThread) {
+  AEffect* bystander = OpenInstance();
+  ASSERT_NE(bystander, nullptr);
+  grimlift::TProcessModule::EditorFormClass = &MakeStandInEditor;
+  for (const bool dispatcherCall : {false, true}) {
+    SCOPED_TRACE(dispatcherCall ? "effProcessEvents" : "process");
+    gDestroyed = 0;
+    gEditorsDestroyed = 0;
+    AEffect* e = OpenInstance();
+    ASSERT_NE(e, nullptr);
+    int window = 0;
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, &window, 0.0f), 1);
+    void* const user = e->user;
+    std::atomic<int> step{0};
+    std::thread audio([&] {
+      gCaller = std::this_thread::get_id();
+      ProcessOnce(e);  // the first call takes the standing claim, where there is one
+      if (dispatcherCall) {
+        THookGate::Arm(THookGate::TPoint::DispatchReturned, std::this_thread::get_id());
+        step = 1;
+        e->dispatcher(e, effProcessEvents, 0, 0, nullptr, 0.0f);  // held until the close is done
+      } else {
+        vst2binding::TAudioClaim call;
+        vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
+        EXPECT_NE(call.Module, nullptr);
+        EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
+        step = 1;
+        while (step != 2) std::this_thread::yield();
+        vst2binding::TModuleRegistry::EndAudio(call);
+      }
+      EXPECT_EQ(gDestroyed.load(), 0) << "destroyed on the audio thread";
+      EXPECT_EQ(gEditorsDestroyed.load(), 0) << "editor torn down on the audio thread";
+    });
+    while (step != 1) std::this_thread::yield();
+    if (dispatcherCall) THookGate::WaitArrived();
+    Close(e);
     EXPECT_EQ(gDestroyed.load(), 0) << "destroyed under an audio call";
-    vst2binding::TModuleRegistry::EndAudio(call);
+    step = 2;
+    THookGate::Release();
+    audio.join();
+    THookGate::Disarm();
+    EXPECT_EQ(gDestroyed.load(), 0);
+    UserInterfaceCall(bystander);
     EXPECT_EQ(gDestroyed.load(), 1);
-  });
-  while (step != 1) std::this_thread::yield();
-  Close(e);
-  step = 2;
-  audio.join();
-  EXPECT_TRUE(gDestroyedOnCaller.load());
-  // The record is gone; its User pointer names nothing any more.
-  vst2binding::TAudioClaim late;
-  vst2binding::TModuleRegistry::Instance().ClaimAudio(user, late);
-  EXPECT_EQ(late.Module, nullptr);
+    EXPECT_EQ(gEditorsDestroyed.load(), 1);
+    EXPECT_FALSE(gDestroyedOnCaller.load());
+    EXPECT_FALSE(gEditorDestroyedOnCaller.load());
+    // The record is gone; its User pointer names nothing any more.
+    vst2binding::TAudioClaim late;
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(user, late);
+    EXPECT_EQ(late.Module, nullptr);
+  }
+  grimlift::TProcessModule::EditorFormClass = nullptr;
+  Close(bystander);
 }
 
 // Hosts read parameters from their user-interface thread, often before the
@@ -160,6 +215,8 @@ TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread)
 // a destruction under a call shows as a use after free.
 TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
   constexpr int kInstances = 300;
+  AEffect* bystander = OpenInstance();
+  ASSERT_NE(bystander, nullptr);
   for (int n = 0; n < kInstances; ++n) {
     AEffect* e = OpenInstance();
     ASSERT_NE(e, nullptr);
@@ -167,6 +224,7 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
     std::atomic<bool> stop{false};
     std::atomic<int> calls{0};
     std::thread audio([&] {
+      gCaller = std::this_thread::get_id();
       float in[2][16] = {}, out[2][16] = {};
       float* ins[2] = {in[0], in[1]};
       float* outs[2] = {out[0], out[1]};
@@ -184,8 +242,12 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
     Close(e);
     stop = true;
     audio.join();
+    // What the audio thread left is finished by the next non-audio call.
+    UserInterfaceCall(bystander);
     ASSERT_EQ(gDestroyed.load(), n + 1) << "instance " << n;
+    ASSERT_FALSE(gDestroyedOnCaller.load()) << "instance " << n << " destroyed on the audio thread";
   }
+  Close(bystander);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fence, AudioClaim, ::testing::Values(true, false),
