@@ -27,7 +27,7 @@ class THookGate {
     vst2binding::testhook::Set(&Reached);
   }
   static void WaitArrived() {
-    while (!State().Arrived.load()) std::this_thread::yield();
+    while (!State().Arrived.load(std::memory_order_relaxed)) std::this_thread::yield();
   }
   static void Release() { State().Released = true; }
   static void Disarm() {
@@ -49,7 +49,10 @@ class THookGate {
     TState& s = State();
     if (!s.Armed.load() || Point != s.Point.load() || std::this_thread::get_id() != s.Thread.load()) return;
     if (!s.Armed.exchange(false)) return;  // held once
-    s.Arrived = true;
+    // Relaxed: the gate itself orders nothing the held thread did before
+    // what the test does next, so ThreadSanitizer sees only the binding's
+    // own ordering between the two threads' calls.
+    s.Arrived.store(true, std::memory_order_relaxed);
     while (!s.Released.load()) std::this_thread::yield();
   }
 };
