@@ -358,11 +358,13 @@ void TVSTModule::FinishSetAside(bool AtUnload) noexcept {
   while (list != nullptr) {
     TVSTModule* const module = list;
     list = list->FNextSetAside;
-    // At unload a module with an editor stays as it is, with its claim: the
-    // unload's look at the live modules makes its windows inert.
+    // At unload a module with an editor stays as it is, set aside with its
+    // claim: the unload's look at the live modules makes its windows inert.
     if (AtUnload && (module->FEditor.load(std::memory_order_acquire) != nullptr ||
-                     module->FRetired.load(std::memory_order_acquire) != nullptr))
+                     module->FRetired.load(std::memory_order_acquire) != nullptr)) {
+      module->SetAside(module->FCloseDue);
       continue;
+    }
     if (module->FCloseDue) {
       module->FCloseDue = false;
       module->CloseNow();

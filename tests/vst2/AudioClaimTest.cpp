@@ -181,6 +181,41 @@ TEST_P(AudioClaim, ACloseDuringAnAudioCallIsFinishedOffTheAudioThread) {
   Close(bystander);
 }
 
+// What audio calls set aside when the library is unloaded before any other
+// call: an instance without an editor is closed and destroyed then; one
+// with an editor is left as it is, as no window is destroyed at unload (it
+// goes at the next call that may finish it, here at once after).
+TEST_P(AudioClaim, AtUnloadWhatAudioCallsSetAsideGoesUnlessItHasAnEditor) {
+  gEditorsDestroyed = 0;
+  grimlift::TProcessModule::EditorFormClass = &MakeStandInEditor;
+  AEffect* withEditor = OpenInstance();
+  AEffect* plain = OpenInstance();
+  ASSERT_NE(withEditor, nullptr);
+  ASSERT_NE(plain, nullptr);
+  int window = 0;
+  ASSERT_EQ(withEditor->dispatcher(withEditor, effEditOpen, 0, 0, &window, 0.0f), 1);
+  // Both closed on this thread while a parameter read of its own (an audio
+  // entry's claim, one at a time for each) is inside each: the reads' ends
+  // are the last calls, and no call that may finish them comes after.
+  vst2binding::TAudioClaim calls[2];
+  AEffect* const effects[2] = {withEditor, plain};
+  for (int i = 0; i < 2; ++i) {
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(effects[i]->user, calls[i],
+                                                        vst2binding::TAudioEntry::ParameterRead);
+    ASSERT_NE(calls[i].Module, nullptr);
+  }
+  for (AEffect* e : effects) Close(e);
+  for (const vst2binding::TAudioClaim& call : calls) vst2binding::TModuleRegistry::EndAudio(call);
+  EXPECT_EQ(gDestroyed.load(), 0);
+  vst2binding::TVSTModule::FinishSetAside(true);
+  EXPECT_EQ(gDestroyed.load(), 1);
+  EXPECT_EQ(gEditorsDestroyed.load(), 0);
+  vst2binding::TVSTModule::FinishSetAside();
+  EXPECT_EQ(gDestroyed.load(), 2);
+  EXPECT_EQ(gEditorsDestroyed.load(), 1);
+  grimlift::TProcessModule::EditorFormClass = nullptr;
+}
+
 // Hosts read parameters from their user-interface thread, often before the
 // audio starts: the standing claim still goes to the thread that processes.
 TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread) {
