@@ -57,6 +57,61 @@ class TEntryFpGuard {
   TEntryFpGuard(const TEntryFpGuard&) = delete;
   TEntryFpGuard& operator=(const TEntryFpGuard&) = delete;
 
+  // Around a call out to the host made under a guard (Guard may be null:
+  // then nothing changes): the host's code runs in the mode the guard found
+  // when the host called in, status flags included, and the mode that was
+  // current before the call out comes back after it.
+  class THostMode {
+   public:
+    explicit THostMode(const TEntryFpGuard* Guard) noexcept : FGuard(Guard) {
+      if (FGuard == nullptr) return;
+#if defined(__SSE__) || defined(__x86_64__)
+      if (FGuard->FSwitchedX87) {
+        __asm__ __volatile__("fnstenv %0" : "=m"(FOurs));
+        __asm__ __volatile__("fldenv %0" : : "m"(FGuard->FX87));
+      }
+      if (FGuard->FSwitchedCsr) {
+        FOursCsr = _mm_getcsr();
+        _mm_setcsr(FGuard->FSavedCsr);
+      }
+#elif defined(__aarch64__)
+      if (FGuard->FSwitched) {
+        __asm__ __volatile__("mrs %0, fpcr" : "=r"(FOurs));
+        __asm__ __volatile__("msr fpcr, %0" : : "r"(FGuard->FSaved));
+      }
+#else
+      FOurs = std::fegetround();
+      if (FGuard->FSaved != FOurs) std::fesetround(FGuard->FSaved);
+#endif
+    }
+    ~THostMode() {
+      if (FGuard == nullptr) return;
+#if defined(__SSE__) || defined(__x86_64__)
+      if (FGuard->FSwitchedCsr) _mm_setcsr(FOursCsr);
+      if (FGuard->FSwitchedX87) __asm__ __volatile__("fldenv %0" : : "m"(FOurs));
+#elif defined(__aarch64__)
+      if (FGuard->FSwitched) __asm__ __volatile__("msr fpcr, %0" : : "r"(FOurs));
+#else
+      if (FGuard->FSaved != FOurs) std::fesetround(FOurs);
+#endif
+    }
+    THostMode(const THostMode&) = delete;
+    THostMode& operator=(const THostMode&) = delete;
+
+   private:
+    const TEntryFpGuard* FGuard;
+#if defined(__SSE__) || defined(__x86_64__)
+    unsigned FOursCsr = 0;
+    struct {
+      std::uint32_t Words[7];
+    } FOurs{};
+#elif defined(__aarch64__)
+    std::uint64_t FOurs = 0;
+#else
+    int FOurs = 0;
+#endif
+  };
+
  private:
 #if defined(__SSE__) || defined(__x86_64__)
   static constexpr unsigned kSseMasks = 0x3Fu << 7;       // MXCSR.IM .. PM

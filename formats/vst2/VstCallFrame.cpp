@@ -54,13 +54,15 @@ std::uintptr_t CurrentThreadToken() noexcept {
 #endif
 }
 
-TVstCallFrame::TVstCallFrame(const vst2::AEffect* Effect) noexcept {
+TVstCallFrame::TVstCallFrame(const vst2::AEffect* Effect, const fpu::TEntryFpGuard* HostFp) noexcept
+    : FHostFp(HostFp) {
   if (Effect == nullptr) return;
   FModule = TModuleRegistry::Instance().Claim(RecordUser(*Effect));
   if (FModule != nullptr) Push();
 }
 
-TVstCallFrame::TVstCallFrame(TVSTModule& Module) noexcept : FModule(&Module) {
+TVstCallFrame::TVstCallFrame(TVSTModule& Module, const fpu::TEntryFpGuard* HostFp) noexcept
+    : FModule(&Module), FHostFp(HostFp) {
   Module.BeginOwnedCall();
   Push();
 }
@@ -82,6 +84,13 @@ int TVstCallFrame::Depth(const TVSTModule& Module) noexcept {
   return depth;
 }
 
+const fpu::TEntryFpGuard* TVstCallFrame::HostFp() noexcept {
+  for (const TVstCallFrame* f = TopFrame(); f != nullptr; f = f->FOuter) {
+    if (f->FHostFp != nullptr) return f->FHostFp;
+  }
+  return nullptr;
+}
+
 bool TVstCallFrame::Leave() noexcept {
   TVSTModule* module = FModule;
   if (module == nullptr) return true;
@@ -91,7 +100,7 @@ bool TVstCallFrame::Leave() noexcept {
   FModule = nullptr;
   // Frames end in the reverse order of their beginning; this one is the top.
   SetTopFrame(FOuter);
-  return module->EndCall();
+  return module->EndCall(FMayFinish);
 }
 
 }  // namespace vst2binding

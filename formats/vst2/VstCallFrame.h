@@ -22,6 +22,7 @@
 // never call the host and never tear anything down.
 #include <cstdint>
 
+#include "formats/common/EntryFpGuard.h"
 #include "formats/vst2/Vst2Interface.h"
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstModuleRegistry.h"
@@ -33,15 +34,20 @@ class TVSTModule;
 class TVstCallFrame {
  public:
   // Enters the module the record names, when it is one of ours the host has
-  // not closed; Module() is null otherwise.
-  explicit TVstCallFrame(const vst2::AEffect* Effect) noexcept;
+  // not closed; Module() is null otherwise. HostFp is the entry's guard of
+  // the floating-point mode, which holds the host's own mode.
+  explicit TVstCallFrame(const vst2::AEffect* Effect, const fpu::TEntryFpGuard* HostFp = nullptr) noexcept;
   // Enters a module known to be alive (its editor form holds it).
-  explicit TVstCallFrame(TVSTModule& Module) noexcept;
+  explicit TVstCallFrame(TVSTModule& Module, const fpu::TEntryFpGuard* HostFp = nullptr) noexcept;
   ~TVstCallFrame() { Leave(); }
   TVstCallFrame(const TVstCallFrame&) = delete;
   TVstCallFrame& operator=(const TVstCallFrame&) = delete;
 
   TVSTModule* Module() const noexcept { return FModule; }
+  // The call may be one a host makes on its audio thread: its end, if it is
+  // the last call into a closed module, leaves the close and the
+  // destruction to a thread that may do them (TVSTModule::FinishSetAside).
+  void MayRunOnAudioThread() noexcept { FMayFinish = false; }
   // This thread was already inside the module when the frame began.
   bool Nested() const noexcept { return FNested; }
 
@@ -57,12 +63,18 @@ class TVstCallFrame {
   static bool Available() noexcept;
   // How many frames of the calling thread are inside Module.
   static int Depth(const TVSTModule& Module) noexcept;
+  // The guard of the calling thread's innermost entry that set the
+  // floating-point mode (null: none), whose host mode a call out to the
+  // host runs in.
+  static const fpu::TEntryFpGuard* HostFp() noexcept;
 
  private:
   void Push() noexcept;
 
   TVSTModule* FModule = nullptr;
   TVstCallFrame* FOuter = nullptr;  // the thread's previous frame
+  const fpu::TEntryFpGuard* FHostFp = nullptr;
+  bool FMayFinish = true;
   bool FNested = false;
 };
 

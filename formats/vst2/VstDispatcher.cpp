@@ -9,6 +9,7 @@
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstError.h"
 #include "formats/vst2/VstModule.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 
@@ -28,16 +29,23 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
     case effClose: Close(); return 1;  // the entry destroys the module afterwards
     case effSetProgram: return 0;      // the one program stays current
     case effGetProgram: return FCurProgram;
-    case effSetProgramName:
+    case effSetProgramName: {
       if (Ptr == nullptr || FCurProgram < 0) return 0;
-      CurrentProgram().SetDisplayName(ReadHostText(text, kMaxProgNameLen));
+      const std::string name = ReadHostText(text, kMaxProgNameLen);
+      const std::lock_guard<std::mutex> lock(FHostData);
+      CurrentProgram().SetDisplayName(name);
       return 1;
-    case effGetProgramName:
+    }
+    case effGetProgramName: {
       if (FCurProgram < 0) return 0;
+      const std::lock_guard<std::mutex> lock(FHostData);
       return answerText(kMaxProgNameLen, CurrentProgram().DisplayName());
-    case effGetProgramNameIndexed:
+    }
+    case effGetProgramNameIndexed: {
       if (Index < 0 || Index >= FEffect.numPrograms) return 0;
+      const std::lock_guard<std::mutex> lock(FHostData);
       return answerText(kMaxProgNameLen, Program(Index).DisplayName());
+    }
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName: return ParameterText(Opcode, Index, Ptr);
@@ -56,10 +64,12 @@ std::intptr_t TVSTModule::Dispatch(std::int32_t Opcode, std::int32_t Index, std:
       // Not from inside one of our own callbacks: the editor that caused it
       // may be in the middle of handling an event of its own.
       if (TVstCallFrame::Depth(*this) > 1) return 0;
-      // Only the editor's own thread touches it (another may free it).
-      if (const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
-          editor != nullptr && editor->Thread == CurrentThreadToken())
-        editor->Form->Idle();
+      // Only the editor's own thread touches its form (another may free
+      // it); the record, and its thread, stay as long as the module.
+      if (const TEditorRecord* editor = FEditor.load(std::memory_order_acquire)) {
+        testhooks::Reach(testhooks::TPoint::EditorRecordRead);
+        if (editor->Thread == CurrentThreadToken()) editor->Form->Idle();
+      }
       return 0;
     case effIdentify: return 0x4E764566;  // 'NvEf'
     case effGetChunk: return GetChunk(Index, Ptr);
@@ -160,18 +170,28 @@ std::intptr_t TVSTModule::PinProperties(std::int32_t Index, void* Ptr, bool Inpu
 
 std::intptr_t TVSTModule::GetChunk(std::int32_t Index, void* Ptr) {
   if (Ptr == nullptr) return 0;
-  // A program chunk is empty; a bank is one 32-bit length of 0 per program.
-  FChunkAnswer.assign(static_cast<std::size_t>(std::max(FEffect.numPrograms, 1)), 0u);
-  void* chunk = FChunkAnswer.data();
+  void* chunk;
+  {
+    // A program chunk is empty; a bank is one 32-bit length of 0 per
+    // program. It never changes: made at the first query, then kept.
+    const std::lock_guard<std::mutex> lock(FHostData);
+    if (FChunkAnswer.empty()) FChunkAnswer.assign(static_cast<std::size_t>(std::max(FEffect.numPrograms, 1)), 0u);
+    chunk = FChunkAnswer.data();
+  }
   std::memcpy(Ptr, &chunk, sizeof chunk);  // the host's slot may be unaligned
   return Index == 1 ? 0 : static_cast<std::intptr_t>(FEffect.numPrograms) * 4;
 }
 
 std::intptr_t TVSTModule::SetChunk(std::intptr_t Size, const void* Data) {
-  // Kept as opaque data; no parameter changes.
+  // Kept as opaque data; no parameter changes. Copied before the lock, and
+  // the chunk it replaces freed after it.
   if (Size < 0 || (Data == nullptr && Size > 0)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(Data);
-  FHostChunk.assign(bytes, bytes + Size);
+  std::vector<unsigned char> chunk(bytes, bytes + Size);
+  {
+    const std::lock_guard<std::mutex> lock(FHostData);
+    FHostChunk.swap(chunk);
+  }
   return 1;
 }
 
@@ -179,15 +199,14 @@ std::intptr_t TVSTModule::SetChunk(std::intptr_t Size, const void* Data) {
 
 std::intptr_t TVSTModule::EditGetRect(void* Ptr) {
   if (Ptr == nullptr) return 0;
-  FEditorRect = ERect{0, 0, 32, 64};
-  ERect* rect = &FEditorRect;
+  // The rectangle noted at opening, in the editor's record, which stays as
+  // long as the module and never changes (the form itself may be going on
+  // its thread); nothing is written, so any number of threads may ask.
+  TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+  testhooks::Reach(testhooks::TPoint::EditorRecordRead);
+  ERect* rect = editor == nullptr ? &FNoEditorRect : &editor->Rect;
   std::memcpy(Ptr, &rect, sizeof rect);  // the host's slot may be unaligned
-  // The size noted at opening: the form itself may be going on its thread.
-  const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
-  if (editor == nullptr) return 0;
-  FEditorRect.bottom = static_cast<std::int16_t>(std::max(32, editor->Height));
-  FEditorRect.right = static_cast<std::int16_t>(std::max(64, editor->Width));
-  return 1;
+  return editor == nullptr ? 0 : 1;
 }
 
 std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
@@ -200,7 +219,15 @@ std::intptr_t TVSTModule::EditOpen(void* ParentWindow) {
   if (form == nullptr) return 0;
   TEditorRecord* editor;
   try {
-    editor = new TEditorRecord{form, CurrentThreadToken(), form->ClientWidth(), form->ClientHeight()};
+    const std::uintptr_t self = CurrentThreadToken();
+    const ERect rect{0, 0, static_cast<std::int16_t>(std::max(32, form->ClientHeight())),
+                     static_cast<std::int16_t>(std::max(64, form->ClientWidth()))};
+    editor = ReuseEditorRecord(self, rect);
+    if (editor != nullptr) {
+      editor->Form = form;
+    } else {
+      editor = new TEditorRecord{form, self, rect};
+    }
   } catch (...) {
     delete form;
     throw;

@@ -5,22 +5,56 @@
 #include "formats/vst2/VstCallFrame.h"
 #include "formats/vst2/VstModule.h"
 #include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 namespace {
 
+// As it goes, finishes the modules whose last call ended where it could not
+// (TVSTModule::FinishSetAside), when its entry never runs on an audio thread.
+struct TFinishSetAside {
+  bool Active = true;
+  ~TFinishSetAside() {
+    if (Active) TVSTModule::FinishSetAside();
+  }
+};
+
+// The dispatcher calls a host makes only from its other threads (opening,
+// setting up, the editor's, texts, chunks), which may therefore close and
+// destroy a module and free an editor. Every other opcode may come from an
+// audio thread, and so may effEditIdle off the editor's own thread.
+bool NeverOnAudioThread(std::int32_t Opcode) noexcept {
+  using namespace vst2;
+  switch (Opcode) {
+    case effOpen: case effClose: case effSetProgramName: case effGetProgramName:
+    case effSetSampleRate: case effSetBlockSize: case effMainsChanged: case effEditGetRect:
+    case effEditOpen: case effEditClose: case effGetChunk: case effSetChunk:
+    case effGetProgramNameIndexed: case effSetBlockSizeAndSampleRate: case effGetEffectName:
+    case effGetVendorString: case effGetProductString: case effCanDo:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_t Index,
                          std::intptr_t Value, void* Ptr, float Opt) {
   const fpu::TEntryFpGuard fp;
-  TVstCallFrame frame(Effect);
+  TFinishSetAside finish;  // after the frame has ended
+  TVstCallFrame frame(Effect, &fp);
   TVSTModule* module = frame.Module();
+  finish.Active = NeverOnAudioThread(Opcode) ||
+                  (Opcode == vst2::effEditIdle && module != nullptr && module->CallerOwnsEditor());
+  if (!finish.Active) frame.MayRunOnAudioThread();
   if (module == nullptr) return 0;
   if (Opcode == vst2::effClose) {
     module->RequestClose();
     return frame.Leave() ? 1 : 0;
   }
   try {
-    return module->Dispatch(Opcode, Index, Value, Ptr, Opt);
+    const std::intptr_t answer = module->Dispatch(Opcode, Index, Value, Ptr, Opt);
+    testhooks::Reach(testhooks::TPoint::DispatchReturned);
+    return answer;
   } catch (...) {
     return 0;
   }
@@ -28,8 +62,10 @@ std::intptr_t Dispatcher(vst2::AEffect* Effect, std::int32_t Opcode, std::int32_
 
 void SetParameter(vst2::AEffect* Effect, std::int32_t Index, float Value) {
   const fpu::TEntryFpGuard fp;
-  // The editor's refresh may make a callback, inside which the host may call again.
-  const TVstCallFrame frame(Effect);
+  // The editor's refresh may make a callback, inside which the host may call
+  // again. Hosts automate from their audio threads too.
+  TVstCallFrame frame(Effect, &fp);
+  frame.MayRunOnAudioThread();
   if (TVSTModule* module = frame.Module()) {
     try {
       module->HostSetParameter(Index, Value);
@@ -104,6 +140,7 @@ void InstallClosedEntries(vst2::AEffect& Effect) noexcept {
 
 vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Factory) noexcept {
   const fpu::TEntryFpGuard fp;  // the filters are designed during creation
+  const TFinishSetAside finish;
   TVSTModule* module = nullptr;
   try {
     if (Factory == nullptr || !TVstCallFrame::Available()) return nullptr;
@@ -117,7 +154,7 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback AudioMaster, TModuleFactory Fa
     delete module;
     return nullptr;
   }
-  TVstCallFrame frame(*module);
+  TVstCallFrame frame(*module, &fp);
   bool connected = true;
   try {
     module->ConnectHost(AudioMaster);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "formats/vst2/VstCallFrame.h"
@@ -10,6 +11,7 @@
 #include "formats/vst2/VstError.h"
 #include "formats/vst2/ProcessFence.h"
 #include "formats/vst2/VstModuleRegistry.h"
+#include "formats/vst2/VstTestHooks.h"
 
 namespace vst2binding {
 
@@ -24,6 +26,11 @@ TVSTModule::TVSTModule() {
 
 TVSTModule::~TVSTModule() {
   DestroyEditor();  // a module the host never closed
+  while (FSpent != nullptr) {
+    TEditorRecord* next = FSpent->Next;
+    delete FSpent;
+    FSpent = next;
+  }
 }
 
 // The host hands back whatever record it holds, and its User may point
@@ -166,6 +173,12 @@ void TVSTModule::DestroyEditor() noexcept {
   }
 }
 
+bool TVSTModule::CallerOwnsEditor() const noexcept {
+  // The record and its thread stay as long as the module.
+  const TEditorRecord* editor = FEditor.load(std::memory_order_acquire);
+  return editor != nullptr && editor->Thread == CurrentThreadToken();
+}
+
 std::uint64_t TVSTModule::ThreadBit(std::uintptr_t Thread) noexcept {
   return std::uint64_t{1} << ((Thread * 0x9E3779B97F4A7C15ull) >> 58);
 }
@@ -178,18 +191,30 @@ void TVSTModule::ReleaseEditor() noexcept {
   Retire(editor);
 }
 
+// The record goes on the list first and its thread is marked after, while
+// a taker clears the marks before it takes the list (TakeRetired): so a
+// record a taker missed was put on after that taker cleared the marks, and
+// its thread's mark is set again after that.
 void TVSTModule::Retire(TEditorRecord* Editor) noexcept {
-  FRetiredThreads.fetch_or(ThreadBit(Editor->Thread), std::memory_order_acq_rel);
-  Editor->Next = FRetired.load(std::memory_order_relaxed);
-  while (!FRetired.compare_exchange_weak(Editor->Next, Editor, std::memory_order_acq_rel)) {
+  const std::uint64_t bit = ThreadBit(Editor->Thread);
+  Push(Editor, Editor);
+  testhooks::Reach(testhooks::TPoint::RetireHalfDone);
+  FRetiredThreads.fetch_or(bit, std::memory_order_acq_rel);
+}
+
+void TVSTModule::Push(TEditorRecord* First, TEditorRecord* Last) noexcept {
+  Last->Next = FRetired.load(std::memory_order_relaxed);
+  while (!FRetired.compare_exchange_weak(Last->Next, First, std::memory_order_acq_rel)) {
   }
 }
 
 template <class F>
 TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
   // The whole list is taken at once (no record is read while another thread
-  // may free it); what stays is put back and its threads marked again.
-  FRetiredThreads.store(0, std::memory_order_release);
+  // may free it); what stays is put back and its threads marked again. The
+  // marks are cleared before the list is taken (see Retire); the exchange
+  // keeps the clearing before it.
+  FRetiredThreads.store(0, std::memory_order_relaxed);
   TEditorRecord* list = FRetired.exchange(nullptr, std::memory_order_acq_rel);
   TEditorRecord* taken = nullptr;
   TEditorRecord* kept = nullptr;
@@ -209,10 +234,8 @@ TVSTModule::TEditorRecord* TVSTModule::TakeRetired(F&& Keep) noexcept {
     list = next;
   }
   if (kept != nullptr) {
+    Push(kept, keptLast);
     FRetiredThreads.fetch_or(keptThreads, std::memory_order_acq_rel);
-    keptLast->Next = FRetired.load(std::memory_order_relaxed);
-    while (!FRetired.compare_exchange_weak(keptLast->Next, kept, std::memory_order_acq_rel)) {
-    }
   }
   return taken;
 }
@@ -236,8 +259,26 @@ void TVSTModule::FreeEditor(TEditorRecord* Editor) noexcept {
   FParameters.LockHandlers();  // a handler on another thread may still be refreshing it
   FParameters.UnlockHandlers();
   delete Editor->Form;
-  delete Editor;
+  Editor->Form = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(FSpentLock);
+    Editor->Next = FSpent;
+    FSpent = Editor;
+  }
   if (FSlot != nullptr) FSlot->Claims.fetch_sub(claim::kEditor, std::memory_order_acq_rel);
+}
+
+TVSTModule::TEditorRecord* TVSTModule::ReuseEditorRecord(std::uintptr_t Thread, const vst2::ERect& Rect) noexcept {
+  const std::lock_guard<std::mutex> lock(FSpentLock);
+  for (TEditorRecord** link = &FSpent; *link != nullptr; link = &(*link)->Next) {
+    TEditorRecord* spent = *link;
+    if (spent->Thread == Thread && std::memcmp(&spent->Rect, &Rect, sizeof Rect) == 0) {
+      *link = spent->Next;
+      spent->Next = nullptr;
+      return spent;
+    }
+  }
+  return nullptr;
 }
 
 // --- calls under way ----------------------------------------------------------
@@ -246,7 +287,7 @@ void TVSTModule::BeginOwnedCall() noexcept {
   if (FSlot != nullptr) FSlot->Claims.fetch_add(claim::kCall, std::memory_order_acq_rel);
 }
 
-bool TVSTModule::EndCall() noexcept {
+bool TVSTModule::EndCall(bool MayFinish) noexcept {
   if (FSlot == nullptr) return true;
   TModuleSlot& slot = *FSlot;
   // Almost always one atomic step: the claim is given back, and the module
@@ -257,7 +298,12 @@ bool TVSTModule::EndCall() noexcept {
   // it, unless another call came in meanwhile (that one finishes it).
   std::uint64_t word = before - claim::kCall;
   if (!slot.Claims.compare_exchange_strong(word, before, std::memory_order_acq_rel)) return true;
-  word = before;
+  return FinishEnd(before, MayFinish);
+}
+
+bool TVSTModule::FinishEnd(std::uint64_t Word, bool MayFinish) noexcept {
+  TModuleSlot& slot = *FSlot;
+  std::uint64_t word = Word;
   bool closed = true;
   for (;;) {
     const bool last = (word & claim::kCalls) == claim::kCall;
@@ -266,17 +312,64 @@ bool TVSTModule::EndCall() noexcept {
       // counted as inside; a call that comes in meanwhile (a delivery of a
       // closed editor's window) finds the close taken.
       if (!slot.Claims.compare_exchange_weak(word, word | claim::kCloseTaken, std::memory_order_acq_rel)) continue;
+      if (!MayFinish) {
+        SetAside(true);
+        return true;
+      }
       closed = CloseNow();
       word = slot.Claims.load(std::memory_order_acquire);
       continue;
     }
     if (last && (word & claim::kCloseTaken) && (word & claim::kEditors) == 0) {
+      if (!MayFinish) {
+        SetAside(false);
+        return true;
+      }
       if (!slot.Claims.compare_exchange_weak(word, claim::kDead, std::memory_order_acq_rel)) continue;
       TModuleRegistry::Free(slot);
       delete this;
       return closed;
     }
     if (slot.Claims.compare_exchange_weak(word, word - claim::kCall, std::memory_order_acq_rel)) return closed;
+  }
+}
+
+// --- modules set aside by calls that may not finish them ----------------------
+//
+// A lock-free list: pushed by the calls that set a module aside (with the
+// claim they hold, which keeps it), taken whole by the thread that finishes
+// them, so no node is read while another thread may take it.
+
+namespace {
+std::atomic<TVSTModule*> gSetAside{nullptr};
+}  // namespace
+
+void TVSTModule::SetAside(bool CloseDue) noexcept {
+  FCloseDue = CloseDue;
+  FNextSetAside = gSetAside.load(std::memory_order_relaxed);
+  while (!gSetAside.compare_exchange_weak(FNextSetAside, this, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+  }
+}
+
+void TVSTModule::FinishSetAside(bool AtUnload) noexcept {
+  if (gSetAside.load(std::memory_order_relaxed) == nullptr) return;
+  TVSTModule* list = gSetAside.exchange(nullptr, std::memory_order_acquire);
+  while (list != nullptr) {
+    TVSTModule* const module = list;
+    list = list->FNextSetAside;
+    // At unload a module with an editor stays as it is, set aside with its
+    // claim: the unload's look at the live modules makes its windows inert.
+    if (AtUnload && (module->FEditor.load(std::memory_order_acquire) != nullptr ||
+                     module->FRetired.load(std::memory_order_acquire) != nullptr)) {
+      module->SetAside(module->FCloseDue);
+      continue;
+    }
+    if (module->FCloseDue) {
+      module->FCloseDue = false;
+      module->CloseNow();
+    }
+    module->FinishEnd(module->FSlot->Claims.load(std::memory_order_acquire), true);
   }
 }
 
@@ -293,6 +386,8 @@ std::intptr_t TVSTModule::CallHost(std::int32_t Opcode, std::int32_t Index, std:
                                    void* Ptr, float Opt) const noexcept {
   // A host that has closed the module hears nothing more from it.
   if (FAudioMaster == nullptr || CloseRequested()) return 0;
+  // The host's code runs in the host's own floating-point mode.
+  const fpu::TEntryFpGuard::THostMode hostMode(TVstCallFrame::HostFp());
   return FAudioMaster(const_cast<vst2::AEffect*>(&FEffect), Opcode, Index, Value, Ptr, Opt);
 }
 

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -135,6 +136,15 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // editors' windows become inert; nothing is freed (a host thread may
   // still be inside the module).
   void OrphanAtUnload() noexcept;
+  // Closes and destroys the modules whose last call ended on a thread that
+  // must not do it (an audio call, or a call a host may make on its audio
+  // thread). Called by every entry that never runs on an audio thread, at
+  // its end, and at the library's unload (AtUnload: a module with an editor
+  // is left as it is, as no window is destroyed then). One atomic load when
+  // there is none.
+  static void FinishSetAside(bool AtUnload = false) noexcept;
+  // The calling thread created the open editor.
+  bool CallerOwnsEditor() const noexcept;
 
  protected:
   // --- fixed settings, applied by the concrete module's constructor ------
@@ -178,7 +188,6 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   TSoftBypassEvent FOnSoftBypass = nullptr;
 
   TEditorFormClass FEditorFormClass = nullptr;
-  vst2::ERect FEditorRect{};
   vst2::AEffect FEffect{};
   vst2::HostCallback FAudioMaster = nullptr;
 
@@ -188,19 +197,32 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   friend class TModuleRegistry;
 
   // An editor form with the thread that created it and its window, the
-  // only thread that may tear it down.
+  // only thread that may tear it down. Other threads read a record they
+  // found open while its thread may tear the editor down (effEditGetRect,
+  // effEditIdle): so a record stays as long as the module, and one whose
+  // editor is gone is used again only by its own thread for an editor of
+  // the same size. Thread and Rect never change.
   struct TEditorRecord {
     TCustomEditorForm* Form;
     std::uintptr_t Thread;
-    int Width, Height;
-    TEditorRecord* Next = nullptr;  // in the list of closed editors
+    vst2::ERect Rect;  // what effEditGetRect points the host to
+    TEditorRecord* Next = nullptr;  // in the list of closed editors, or of spent records
   };
 
   // Calls under way (TVstCallFrame). A delivery of the editor's own window
   // claims the module through its form; EndCall gives any claim back and,
   // as the last one of a module the host closed, closes and destroys it.
+  // A call that may run on an audio thread passes MayFinish false (the
+  // registry's give-backs, which leave it out): then, where the close or the
+  // destruction would be its to do, it only sets the module aside with its
+  // claim, and the next call on a thread that may finish it does
+  // (FinishSetAside), or the library's unload.
   void BeginOwnedCall() noexcept;
-  bool EndCall() noexcept;
+  bool EndCall(bool MayFinish = false) noexcept;
+  // The steps after the last claim of a closed module came back, under that
+  // claim (Word: the claim word as it was).
+  bool FinishEnd(std::uint64_t Word, bool MayFinish) noexcept;
+  void SetAside(bool CloseDue) noexcept;
   // Tears down the closed editors the calling thread created (at the end of
   // its outermost call).
   void TearDownOwnEditors() noexcept;
@@ -208,12 +230,18 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   // once when another thread closes it.
   void ReleaseEditor() noexcept;
   void Retire(TEditorRecord* Editor) noexcept;
+  // Puts the chain First..Last on the list of closed editors.
+  void Push(TEditorRecord* First, TEditorRecord* Last) noexcept;
   // Takes the closed editors for which Keep is false, puts the others back.
   template <class F>
   TEditorRecord* TakeRetired(F&& Keep) noexcept;
+  // Frees the editor's form; its record joins the spent ones.
   void FreeEditor(TEditorRecord* Editor) noexcept;
+  // A spent record of this thread for an editor of that size, or null.
+  TEditorRecord* ReuseEditorRecord(std::uintptr_t Thread, const vst2::ERect& Rect) noexcept;
   // OnClose and the editors at the module's close, by the last call out.
   bool CloseNow() noexcept;
+
   static std::uint64_t ThreadBit(std::uintptr_t Thread) noexcept;
 
   std::intptr_t CallHost(std::int32_t Opcode, std::int32_t Index, std::intptr_t Value, void* Ptr,
@@ -273,14 +301,27 @@ class TVSTModule : private grimlift::TParameterBank::IHandlers {
   std::vector<TCustomVstParameterProperty> FParameterProperties;
   std::vector<std::unique_ptr<TCustomVstProgram>> FVstPrograms;
   std::int32_t FCurProgram = -1;
+  // Guards what the dispatcher keeps for the host that several threads may
+  // ask for or change at once: the programs' names and the chunks. Never
+  // taken on the audio entries' way.
+  mutable std::mutex FHostData;
   std::vector<unsigned char> FHostChunk;   // opaque chunk handed in by the host
-  std::vector<std::uint32_t> FChunkAnswer; // what a chunk query points the host to
+  // What a chunk query points the host to: made once, then never changed,
+  // so the pointer a host got stays good as long as the module.
+  std::vector<std::uint32_t> FChunkAnswer;
+  // What effEditGetRect points the host to while no editor is open.
+  vst2::ERect FNoEditorRect{0, 0, 32, 64};
 
   // Where the module's claims are counted: set by the registry before the
   // module can be found, never changed after.
   TModuleSlot* FSlot = nullptr;
+  // Set aside by a call that could not finish the close (FinishSetAside).
+  TVSTModule* FNextSetAside = nullptr;
+  bool FCloseDue = false;  // its close has still to run
   std::atomic<TEditorRecord*> FEditor{nullptr};   // the open editor
   std::atomic<TEditorRecord*> FRetired{nullptr};  // closed, awaiting their thread
+  std::mutex FSpentLock;
+  TEditorRecord* FSpent = nullptr;  // records whose editor is gone (FSpentLock)
   // A bit per thread (hashed) that may have closed editors waiting for it:
   // the lock-free look of every call's end reads this word and nothing more.
   std::atomic<std::uint64_t> FRetiredThreads{0};

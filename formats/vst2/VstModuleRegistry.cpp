@@ -43,6 +43,9 @@ TModuleRegistry::TModuleRegistry() noexcept {
 // inert, as their code goes with the library. The chained blocks go only
 // when no module is left in any slot.
 TModuleRegistry::~TModuleRegistry() {
+  // Closed modules whose last call was an audio call go now (those with an
+  // editor stay, for the look below).
+  TVSTModule::FinishSetAside(true);
 #ifndef _WIN32
   // No thread's end comes back into the library after this.
   if (FThreadEndsMade) pthread_key_delete(FThreadEnds);

@@ -8,7 +8,7 @@ namespace {
 std::atomic<THook> gHook{nullptr};
 }  // namespace
 
-void SetHook(THook Hook) noexcept { gHook.store(Hook, std::memory_order_release); }
+void SetHook(THook Hook) noexcept { gHook.store(Hook, std::memory_order_seq_cst); }
 
 void Reach(TPoint Point, const void* Subject) noexcept {
   if (const THook hook = gHook.load(std::memory_order_acquire)) hook(Point, Subject);

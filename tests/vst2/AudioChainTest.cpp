@@ -395,6 +395,51 @@ TEST(FloatingPointModes, UnmaskedExceptionsNeverTrapAndTheCallersModeComesBack) 
 #endif
 }
 
+#if defined(__SSE__) || defined(__x86_64__)
+// What the host's callback finds the thread's mode to be, for each call.
+std::vector<std::pair<std::int32_t, TFpMode>> gModesInCallbacks;
+std::intptr_t ModeRecordingHost(AEffect*, std::int32_t Opcode, std::int32_t, std::intptr_t, void*, float) {
+  gModesInCallbacks.emplace_back(Opcode, CurrentFpMode());
+  return Opcode == audioMasterVersion ? 2400 : 0;
+}
+#endif
+
+// The host's callbacks run in the host's own floating-point mode, status
+// flags included, whatever mode the plug-in works in meanwhile: at
+// creation (version, product string), for effMainsChanged (wants MIDI) and
+// for automation the plug-in reports.
+TEST(FloatingPointModes, HostCallbacksRunInTheHostsOwnMode) {
+#if defined(__SSE__) || defined(__x86_64__)
+  ASSERT_NE(TPluginLibrary::Instance().Entry(), nullptr) << TPluginLibrary::Instance().Error();
+  const TFpMode saved = CurrentFpMode();
+  const std::uint16_t x87Unmasked = static_cast<std::uint16_t>(saved.X87 & ~0x3Fu);
+  // 0x5901: round up, invalid operation, division by zero and overflow
+  // unmasked, the invalid-operation flag set.
+  for (const TFpMode mode : {TFpMode{0x5901, saved.X87}, TFpMode{0x1900, x87Unmasked},
+                             TFpMode{0x1f80 | 1u << 13, static_cast<std::uint16_t>(saved.X87 | 1u << 10)}}) {
+    gModesInCallbacks.clear();
+    char name[8] = "x";
+    SetFpMode(mode);
+    {
+      TInstance plugin(&ModeRecordingHost);
+      plugin.Dispatch(effMainsChanged, 0, 1);
+      plugin.Dispatch(effString2Parameter, 0, 0, name);  // the value again, reported as automation
+    }
+    SetFpMode(saved);
+    std::vector<std::int32_t> opcodes;
+    for (const auto& [opcode, inside] : gModesInCallbacks) {
+      opcodes.push_back(opcode);
+      EXPECT_EQ(inside, mode) << "opcode " << opcode << ", host mode " << std::hex << mode.Csr << " / " << mode.X87
+                              << ", in the callback " << inside.Csr << " / " << inside.X87;
+    }
+    EXPECT_EQ(opcodes, (std::vector<std::int32_t>{audioMasterVersion, audioMasterGetProductString,
+                                                  audioMasterWantMidi, audioMasterAutomate}));
+  }
+#else
+  GTEST_SKIP() << "x86-64 only";
+#endif
+}
+
 TEST(ReferenceFigures, GainsAndToneSettings) {
   // Guards the test's own formulas with the figures the booster is known for.
   EXPECT_EQ(RefLevelGain(200.0f), 9.999999999999998);

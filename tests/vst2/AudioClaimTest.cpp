@@ -4,9 +4,10 @@
 // process-wide fence); each case runs with that fence and without it, where
 // every call claims and gives back (under ThreadSanitizer the fence is
 // modelled by atomics the tool understands, so both run there as well).
-// What must hold either way: the instance
-// is destroyed exactly once, never while an audio call is inside it, and at
-// once when no audio call is.
+// What must hold either way: the instance is destroyed exactly once, never
+// while an audio call is inside it and never on the audio thread, at once
+// when no audio call is, and otherwise by the host's next call on a thread
+// other than the audio thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "formats/vst2/VstEntries.h"
 #include "formats/vst2/VstModuleRegistry.h"
 #include "formats/vst2/Process.h"
+#include "tests/vst2/HookGate.h"
 
 namespace plugin_test {
 namespace {
@@ -108,35 +110,123 @@ TEST_P(AudioClaim, AnIdleAudioThreadLeavesTheCloseToDestroyAtOnce) {
   }
 }
 
-// An audio call inside the instance when the host closes it: the instance
-// stays until that call ends, and the call's end destroys it.
-TEST_P(AudioClaim, ACloseDuringAnAudioCallLeavesTheDestructionToItsEnd) {
-  AEffect* e = OpenInstance();
-  ASSERT_NE(e, nullptr);
-  void* const user = e->user;
-  std::atomic<int> step{0};
-  std::thread audio([&] {
-    gCaller = std::this_thread::get_id();
-    ProcessOnce(e);  // the first call takes the standing claim, where there is one
-    vst2binding::TAudioClaim call;
-    vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
-    EXPECT_NE(call.Module, nullptr);
-    EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
-    step = 1;
-    while (step != 2) std::this_thread::yield();
+// A non-audio call on another instance, as a host's user-interface thread
+// makes them: it finishes what audio calls left.
+void UserInterfaceCall(AEffect* e) {
+  char vendor[64];
+  e->dispatcher(e, effGetVendorString, 0, 0, vendor, 0.0f);
+}
+
+std::atomic<int> gEditorsDestroyed{0};
+std::atomic<bool> gEditorDestroyedOnCaller{false};
+class TStandInEditor : public vst2binding::TCustomEditorForm {
+ public:
+  ~TStandInEditor() override {
+    gEditorDestroyedOnCaller.store(std::this_thread::get_id() == gCaller.load());
+    gEditorsDestroyed.fetch_add(1);
+  }
+  int ClientWidth() const override { return 222; }
+  int ClientHeight() const override { return 294; }
+  void OpenInParent(void*) override {}
+};
+vst2binding::TCustomEditorForm* MakeStandInEditor(vst2binding::TVSTModule&) { return new TStandInEditor; }
+
+// A call on the audio thread inside the instance when the host closes it,
+// with the editor open: the instance stays until that call ends, and the
+// close and the destruction (the editor's teardown, the locks and the frees
+// they take) are left to the host's next call on another thread: the
+// audio thread does none of them. For each kind of call a host makes on
+// its audio thread: a block, and a dispatcher call (held just before it
+// ends).
+TEST_P(AudioClaim, ACloseDuringAnAudioCallIsFinishedOffTheAudioThread) {
+  AEffect* bystander = OpenInstance();
+  ASSERT_NE(bystander, nullptr);
+  grimlift::TProcessModule::EditorFormClass = &MakeStandInEditor;
+  for (const bool dispatcherCall : {false, true}) {
+    SCOPED_TRACE(dispatcherCall ? "effProcessEvents" : "process");
+    gDestroyed = 0;
+    gEditorsDestroyed = 0;
+    AEffect* e = OpenInstance();
+    ASSERT_NE(e, nullptr);
+    int window = 0;
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, &window, 0.0f), 1);
+    void* const user = e->user;
+    std::atomic<int> step{0};
+    std::thread audio([&] {
+      gCaller = std::this_thread::get_id();
+      ProcessOnce(e);  // the first call takes the standing claim, where there is one
+      if (dispatcherCall) {
+        THookGate::Arm(THookGate::TPoint::DispatchReturned, std::this_thread::get_id());
+        step = 1;
+        e->dispatcher(e, effProcessEvents, 0, 0, nullptr, 0.0f);  // held until the close is done
+      } else {
+        vst2binding::TAudioClaim call;
+        vst2binding::TModuleRegistry::Instance().ClaimAudio(user, call);
+        EXPECT_NE(call.Module, nullptr);
+        EXPECT_EQ(call.Standing, vst2binding::fence::Ready());
+        step = 1;
+        while (step != 2) std::this_thread::yield();
+        vst2binding::TModuleRegistry::EndAudio(call);
+      }
+      EXPECT_EQ(gDestroyed.load(), 0) << "destroyed on the audio thread";
+      EXPECT_EQ(gEditorsDestroyed.load(), 0) << "editor torn down on the audio thread";
+    });
+    while (step != 1) std::this_thread::yield();
+    if (dispatcherCall) THookGate::WaitArrived();
+    Close(e);
     EXPECT_EQ(gDestroyed.load(), 0) << "destroyed under an audio call";
-    vst2binding::TModuleRegistry::EndAudio(call);
+    step = 2;
+    THookGate::Release();
+    audio.join();
+    THookGate::Disarm();
+    EXPECT_EQ(gDestroyed.load(), 0);
+    UserInterfaceCall(bystander);
     EXPECT_EQ(gDestroyed.load(), 1);
-  });
-  while (step != 1) std::this_thread::yield();
-  Close(e);
-  step = 2;
-  audio.join();
-  EXPECT_TRUE(gDestroyedOnCaller.load());
-  // The record is gone; its User pointer names nothing any more.
-  vst2binding::TAudioClaim late;
-  vst2binding::TModuleRegistry::Instance().ClaimAudio(user, late);
-  EXPECT_EQ(late.Module, nullptr);
+    EXPECT_EQ(gEditorsDestroyed.load(), 1);
+    EXPECT_FALSE(gDestroyedOnCaller.load());
+    EXPECT_FALSE(gEditorDestroyedOnCaller.load());
+    // The record is gone; its User pointer names nothing any more.
+    vst2binding::TAudioClaim late;
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(user, late);
+    EXPECT_EQ(late.Module, nullptr);
+  }
+  grimlift::TProcessModule::EditorFormClass = nullptr;
+  Close(bystander);
+}
+
+// What audio calls set aside when the library is unloaded before any other
+// call: an instance without an editor is closed and destroyed then; one
+// with an editor is left as it is, as no window is destroyed at unload (it
+// goes at the next call that may finish it, here at once after).
+TEST_P(AudioClaim, AtUnloadWhatAudioCallsSetAsideGoesUnlessItHasAnEditor) {
+  gEditorsDestroyed = 0;
+  grimlift::TProcessModule::EditorFormClass = &MakeStandInEditor;
+  AEffect* withEditor = OpenInstance();
+  AEffect* plain = OpenInstance();
+  ASSERT_NE(withEditor, nullptr);
+  ASSERT_NE(plain, nullptr);
+  int window = 0;
+  ASSERT_EQ(withEditor->dispatcher(withEditor, effEditOpen, 0, 0, &window, 0.0f), 1);
+  // Both closed on this thread while a parameter read of its own (an audio
+  // entry's claim, one at a time for each) is inside each: the reads' ends
+  // are the last calls, and no call that may finish them comes after.
+  vst2binding::TAudioClaim calls[2];
+  AEffect* const effects[2] = {withEditor, plain};
+  for (int i = 0; i < 2; ++i) {
+    vst2binding::TModuleRegistry::Instance().ClaimAudio(effects[i]->user, calls[i],
+                                                        vst2binding::TAudioEntry::ParameterRead);
+    ASSERT_NE(calls[i].Module, nullptr);
+  }
+  for (AEffect* e : effects) Close(e);
+  for (const vst2binding::TAudioClaim& call : calls) vst2binding::TModuleRegistry::EndAudio(call);
+  EXPECT_EQ(gDestroyed.load(), 0);
+  vst2binding::TVSTModule::FinishSetAside(true);
+  EXPECT_EQ(gDestroyed.load(), 1);
+  EXPECT_EQ(gEditorsDestroyed.load(), 0);
+  vst2binding::TVSTModule::FinishSetAside();
+  EXPECT_EQ(gDestroyed.load(), 2);
+  EXPECT_EQ(gEditorsDestroyed.load(), 1);
+  grimlift::TProcessModule::EditorFormClass = nullptr;
 }
 
 // Hosts read parameters from their user-interface thread, often before the
@@ -173,6 +263,8 @@ TEST_P(AudioClaim, ParameterReadsElsewhereLeaveTheStandingClaimToTheAudioThread)
 // a destruction under a call shows as a use after free.
 TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
   constexpr int kInstances = 300;
+  AEffect* bystander = OpenInstance();
+  ASSERT_NE(bystander, nullptr);
   for (int n = 0; n < kInstances; ++n) {
     AEffect* e = OpenInstance();
     ASSERT_NE(e, nullptr);
@@ -180,6 +272,7 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
     std::atomic<bool> stop{false};
     std::atomic<int> calls{0};
     std::thread audio([&] {
+      gCaller = std::this_thread::get_id();
       float in[2][16] = {}, out[2][16] = {};
       float* ins[2] = {in[0], in[1]};
       float* outs[2] = {out[0], out[1]};
@@ -197,8 +290,12 @@ TEST_P(AudioClaim, ClosesRacingAudioCallsDestroyEachInstanceOnce) {
     Close(e);
     stop = true;
     audio.join();
+    // What the audio thread left is finished by the next non-audio call.
+    UserInterfaceCall(bystander);
     ASSERT_EQ(gDestroyed.load(), n + 1) << "instance " << n;
+    ASSERT_FALSE(gDestroyedOnCaller.load()) << "instance " << n << " destroyed on the audio thread";
   }
+  Close(bystander);
 }
 
 // A thread that runs what it is given, one task at a time, and stays alive
@@ -254,9 +351,10 @@ bool StandingClaimOn(AEffect* e) {
 // its standing claims, and the system refuses it from then on (a filter of
 // system calls installed into the running host). Standing claims end, no
 // new one is taken, and every instance is destroyed exactly once: those the
-// audio thread is not inside at their close as soon as it makes its next
-// audio call (into any instance), the one it is inside as that call ends,
-// and those still open at once at their close later on.
+// audio thread is not inside at their close once it has made its next
+// audio call (into any instance), the one it is inside once that call has
+// ended (each by the next call on another thread, as the audio thread
+// destroys nothing), and those still open at once at their close later on.
 TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
   vst2binding::fence::SetEnabledForTesting(true);
   if (!vst2binding::fence::Ready()) GTEST_SKIP() << "no process-wide fence on this system";
@@ -265,6 +363,8 @@ TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
   std::vector<AEffect*> effects;
   for (int i = 0; i < kInstances; ++i) effects.push_back(OpenInstance());
   for (AEffect* e : effects) ASSERT_NE(e, nullptr);
+  AEffect* const bystander = OpenInstance();  // the host's user-interface calls
+  ASSERT_NE(bystander, nullptr);
   TAudioWorker audio;
   audio.Run([&] {
     for (AEffect* e : effects) {
@@ -285,6 +385,7 @@ TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
   Close(inside);
   const int beforeEnd = gDestroyed.load();
   audio.Run([&] { vst2binding::TModuleRegistry::EndAudio(held); });
+  UserInterfaceCall(bystander);
   EXPECT_EQ(gDestroyed.load(), beforeEnd + 1) << "the closed instance it was inside";
 
   // A new instance gets no standing claim; the audio thread's call into it
@@ -295,6 +396,7 @@ TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
     ProcessOnce(fresh);
     EXPECT_FALSE(StandingClaimOn(fresh));
   });
+  UserInterfaceCall(bystander);
   EXPECT_EQ(gDestroyed.load(), kClosedIdle + 1);
 
   // The rest, played on and then closed while the audio thread waits: each
@@ -311,7 +413,8 @@ TEST(AudioClaimFenceLost, StandingClaimsEndAndEveryInstanceIsDestroyedOnce) {
     EXPECT_EQ(gDestroyed.load(), before + 1) << "instance " << i;
   }
   Close(fresh);
-  EXPECT_EQ(gDestroyed.load(), kInstances + 1);
+  Close(bystander);
+  EXPECT_EQ(gDestroyed.load(), kInstances + 2);
   vst2binding::fence::SetHeavyFailsForTesting(false);
   vst2binding::fence::SetEnabledForTesting(true);  // asks the system again
 }
