@@ -230,6 +230,19 @@ TEST_P(HostReentryTest, EveryHostCallFromInsideEveryCallbackIsSafe) {
   EXPECT_EQ(gReactions, 1) << "the callback was not made";
 
   if (reaction.Closes) {
+    // A call a host may also make on its audio thread frees nothing: the
+    // instance it closed is set aside, and the host's next call on another
+    // thread (here: making another instance) finishes the close.
+    const bool mayBeAudio = trigger == TTrigger::HostWriteInHandler || trigger == TTrigger::SoftBypass ||
+                            trigger == TTrigger::String2Parameter;
+    if (mayBeAudio) {
+      EXPECT_EQ(gLiveModules, 1) << "closed inside a call that may be the audio thread's, it is freed later";
+      gReactOn = -1;
+      AEffect* next = vst2binding::CreateVstEffect(&ReentrantHost, &NewCountedModule);
+      ASSERT_NE(next, nullptr);
+      EXPECT_EQ(gLiveModules, 1) << "the set-aside instance is gone once another call has ended";
+      Dispatch(next, vst2::effClose);
+    }
     EXPECT_EQ(gLiveModules, 0) << "closed from inside a callback, it must be gone once the call returns";
     return;
   }
