@@ -28,16 +28,37 @@ LD_LIBRARY_PATH=$(dirname "$scanner") "$scanner" --force "$HOME/.vst3/Grimlift.v
 grep -q "Found Plugin: Grimlift" "$work/scan.log" || { cat "$work/scan.log"; echo "the scanner did not find Grimlift"; exit 1; }
 
 seconds=3
+# Debian's ardour7-export (7.3) now and then aborts with a corrupted heap
+# or hangs as its export starts, also for a session with nothing in it at
+# all (about one run in five on a busy machine): an export that fails is
+# run again, up to four times, each with a time limit.
+# attempt WHAT LOG FOLDER COMMAND...: runs COMMAND (FOLDER, when not empty,
+# removed before each run) until it succeeds.
+attempt() {
+  local what=$1 log=$2 folder=$3 rc
+  shift 3
+  for try in 1 2 3 4; do
+    [ -z "$folder" ] || rm -rf "$folder"
+    rc=0
+    timeout 120 "$@" >"$log" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    echo "$what: attempt $try failed (exit $rc): $(tail -c 200 "$log" | tr '\n' ' ')"
+  done
+  cat "$log"
+  echo "$what: failed four times"
+  exit 1
+}
+
 # session name, rate, then Ardour's values (own units) and the VST 2 build's
 # normalised values for the same setting.
 export_session() {
   local name=$1 rate=$2
   shift 2
-  timeout 300 ardour7-lua "$here/ardour/Session.lua" "$work/$name" "$rate" "$seconds" "$@" >"$work/$name.log" 2>&1 ||
-    { cat "$work/$name.log"; echo "$name: the session script failed"; exit 1; }
+  attempt "$name: the session script" "$work/$name.log" "$work/$name" \
+    ardour7-lua "$here/ardour/Session.lua" "$work/$name" "$rate" "$seconds" "$@"
   grep -q "session written" "$work/$name.log" || { cat "$work/$name.log"; echo "$name: no session"; exit 1; }
-  timeout 300 ardour7-export -b float -o "$work/$name.wav" "$work/$name" grimlift >"$work/$name-export.log" 2>&1 ||
-    { cat "$work/$name-export.log"; echo "$name: ardour7-export failed"; exit 1; }
+  attempt "$name: ardour7-export" "$work/$name-export.log" "" \
+    ardour7-export -b float -o "$work/$name.wav" "$work/$name" grimlift
 }
 
 # rate | Input Output Bypass Tone Stereo in their units | the same, normalised
