@@ -20,6 +20,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "formats/clap/ClapAbi.h"
+#include "tests/fuzz/FuzzPick.h"
 #include "tests/fuzz/GuardedPage.h"
 
 extern "C" const grimlift::clap::TPluginEntry clap_entry;
@@ -27,27 +28,10 @@ extern "C" const grimlift::clap::TPluginEntry clap_entry;
 namespace {
 
 using namespace grimlift::clap;
+using fuzz::PickSample;
 
-double PickValue(FuzzedDataProvider& d) {
-  switch (d.ConsumeIntegralInRange(0, 6)) {
-    case 0: return std::numeric_limits<double>::quiet_NaN();
-    case 1: return d.ConsumeBool() ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
-    case 2: return d.ConsumeFloatingPoint<double>();
-    case 3: return d.ConsumeIntegralInRange(0, 1);
-    default: return d.ConsumeFloatingPointInRange(-300.0, 300.0);
-  }
-}
-
-template <typename T>
-T PickSample(FuzzedDataProvider& d) {
-  switch (d.ConsumeIntegralInRange(0, 7)) {
-    case 0: return std::numeric_limits<T>::quiet_NaN();
-    case 1: return d.ConsumeBool() ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
-    case 2: return std::numeric_limits<T>::denorm_min() * static_cast<T>(d.ConsumeIntegralInRange(1, 1000));
-    case 3: return d.ConsumeFloatingPoint<T>();
-    default: return d.ConsumeFloatingPointInRange<T>(-1, 1);
-  }
-}
+// Parameter values: CLAP hands plain values, in the parameters' own units.
+double PickValue(FuzzedDataProvider& d) { return fuzz::PickValue(d, -300.0, 300.0); }
 
 // What the host offers: the params and state tables, or nothing.
 struct THostSide {

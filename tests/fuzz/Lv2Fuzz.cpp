@@ -17,6 +17,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "tests/fuzz/FuzzPick.h"
 #include "tests/fuzz/GuardedPage.h"
 
 extern "C" const LV2_Descriptor* lv2_descriptor(std::uint32_t Index);
@@ -26,16 +27,6 @@ namespace {
 constexpr std::size_t kAudioPorts = 4;
 constexpr std::size_t kControls = 5;
 constexpr std::uint32_t kEnabled = 6;
-
-float PickSample(FuzzedDataProvider& d) {
-  switch (d.ConsumeIntegralInRange(0, 7)) {
-    case 0: return std::numeric_limits<float>::quiet_NaN();
-    case 1: return d.ConsumeBool() ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    case 2: return std::numeric_limits<float>::denorm_min() * d.ConsumeIntegralInRange(1, 1000);
-    case 3: return d.ConsumeFloatingPoint<float>();
-    default: return d.ConsumeFloatingPointInRange(-1.0f, 1.0f);
-  }
-}
 
 double PickRate(FuzzedDataProvider& d) {
   switch (d.ConsumeIntegralInRange(0, 5)) {
@@ -82,7 +73,7 @@ struct THost {
       default:
         frames = d.ConsumeIntegralInRange<std::size_t>(0, Pages[port].Size() / sizeof(float));
         buffer = reinterpret_cast<float*>(Pages[port].Tail(frames * sizeof(float)));
-        for (std::size_t i = 0; i < frames; ++i) buffer[i] = PickSample(d);
+        for (std::size_t i = 0; i < frames; ++i) buffer[i] = fuzz::PickSample<float>(d);
         break;
     }
     Audio[port] = buffer;
@@ -99,7 +90,7 @@ struct THost {
 
   void SetControl(FuzzedDataProvider& d) {
     const auto slot = d.ConsumeIntegralInRange<std::size_t>(0, kControls - 1);
-    Controls[slot] = d.ConsumeBool() ? PickSample(d) : d.ConsumeFloatingPointInRange(-300.0f, 300.0f);
+    Controls[slot] = d.ConsumeBool() ? fuzz::PickSample<float>(d) : d.ConsumeFloatingPointInRange(-300.0f, 300.0f);
   }
 
   void Run(FuzzedDataProvider& d) {

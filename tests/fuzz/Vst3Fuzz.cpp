@@ -23,6 +23,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "formats/vst3/Factory.h"
+#include "tests/fuzz/FuzzPick.h"
 #include "tests/fuzz/GuardedPage.h"
 #include "tests/vst3/Vst3TestHost.h"
 
@@ -33,27 +34,10 @@ using vst3_test::TComponentHandler;
 using vst3_test::THostApplication;
 using vst3_test::TMemoryStream;
 using vst3_test::TParameterChanges;
+using fuzz::PickSample;
 
-double PickValue(FuzzedDataProvider& d) {
-  switch (d.ConsumeIntegralInRange(0, 6)) {
-    case 0: return std::numeric_limits<double>::quiet_NaN();
-    case 1: return d.ConsumeBool() ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
-    case 2: return d.ConsumeFloatingPoint<double>();
-    case 3: return d.ConsumeIntegralInRange(0, 1);
-    default: return d.ConsumeFloatingPointInRange(-0.5, 1.5);
-  }
-}
-
-template <typename T>
-T PickSample(FuzzedDataProvider& d) {
-  switch (d.ConsumeIntegralInRange(0, 7)) {
-    case 0: return std::numeric_limits<T>::quiet_NaN();
-    case 1: return d.ConsumeBool() ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
-    case 2: return std::numeric_limits<T>::denorm_min() * static_cast<T>(d.ConsumeIntegralInRange(1, 1000));
-    case 3: return d.ConsumeFloatingPoint<T>();
-    default: return d.ConsumeFloatingPointInRange<T>(-1, 1);
-  }
-}
+// Parameter values: VST 3 hands normalised ones, 0 ... 1, and a little past.
+double PickValue(FuzzedDataProvider& d) { return fuzz::PickValue(d, -0.5, 1.5); }
 
 ParamID PickId(FuzzedDataProvider& d) {
   return d.ConsumeIntegralInRange(0, 6) == 0 ? d.ConsumeIntegral<ParamID>() : d.ConsumeIntegralInRange<ParamID>(0, 4);
